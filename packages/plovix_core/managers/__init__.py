@@ -1,0 +1,1 @@
+"""The registries of systems, entities, models and textures."""

@@ -1,0 +1,1 @@
+"""The pooled memory in which every record lives."""

@@ -1,0 +1,1 @@
+"""Vertex layouts, models, GL buffers and batches."""

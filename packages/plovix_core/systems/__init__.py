@@ -1,0 +1,1 @@
+"""The system base classes and the systems that come with the engine."""

@@ -1,0 +1,1 @@
+"""The light widget that systems derive from, and the screens that states switch."""

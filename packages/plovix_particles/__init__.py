@@ -1,0 +1,1 @@
+"""Particle effects for Plovix: emitters, particles and their renderer."""

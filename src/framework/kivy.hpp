@@ -1,0 +1,32 @@
+#pragma once
+
+// The names of Kivy that several folders use. Each imports its module at its first use.
+
+#include "python/python.hpp"
+
+namespace plovix::kivy {
+
+inline constinit const py::Global AliasProperty{"kivy.properties", "AliasProperty"};
+inline constinit const py::Global BooleanProperty{"kivy.properties", "BooleanProperty"};
+inline constinit const py::Global DictProperty{"kivy.properties", "DictProperty"};
+inline constinit const py::Global ListProperty{"kivy.properties", "ListProperty"};
+inline constinit const py::Global NumericProperty{"kivy.properties", "NumericProperty"};
+inline constinit const py::Global ObjectProperty{"kivy.properties", "ObjectProperty"};
+inline constinit const py::Global ReferenceListProperty{"kivy.properties", "ReferenceListProperty"};
+inline constinit const py::Global StringProperty{"kivy.properties", "StringProperty"};
+
+inline constinit const py::Global Clock{"kivy.clock", "Clock"};
+inline constinit const py::Global EventDispatcher{"kivy.event", "EventDispatcher"};
+inline constinit const py::Global Factory{"kivy.factory", "Factory"};
+inline constinit const py::Global Logger{"kivy.logger", "Logger"};
+inline constinit const py::Global RenderContext{"kivy.graphics", "RenderContext"};
+inline constinit const py::Global Widget{"kivy.uix.widget", "Widget"};
+inline constinit const py::Global WidgetException{"kivy.uix.widget", "WidgetException"};
+inline constinit const py::Global Window{"kivy.core.window", "Window"};
+
+/// Lets layout files name a class.
+inline void register_with_factory(const py::Object& cls) {
+    Factory.call("register"_name, cls.attr("__name__"_name), "cls"_kw = cls);
+}
+
+}  // namespace plovix::kivy
