@@ -1,0 +1,50 @@
+import pytest
+
+from plovix_core.memory_handlers import tests as checks
+from support import PY2
+
+
+@pytest.mark.parametrize(
+    "routine, least_size, arguments",
+    [
+        (checks.test_buffer, 8192, ()),
+        (checks.test_block_index, 1024, (8,)),
+        (checks.test_block_index, 1024, (5,)),
+        (checks.test_pool, 80896 * 1024, (1,)),
+        (checks.test_zone, 49152 * 1024, (1, 5120, 1024)),
+        (checks.test_zone_index, 49152 * 1024, (1, 300, 200)),
+        (checks.test_indexed_memory_zone, 16384 * 1024, (1, 0, 0)),
+    ],
+)
+def test_each_routine_passes_in_exactly_the_memory_that_it_needs(routine, least_size, arguments):
+    assert routine(least_size, *arguments) is None
+    with pytest.raises(MemoryError):
+        routine(least_size - 1, *arguments)
+
+
+def test_views_that_would_overlap_are_refused():
+    with pytest.raises(ValueError):
+        checks.test_block_index(1024, 4)
+
+
+def test_a_record_that_differs_fails_the_check(monkeypatch):
+    monkeypatch.setattr(checks.TestComponent, "y", property(lambda view: -1, lambda view, value: None))
+    with pytest.raises(AssertionError):
+        checks.test_block_index(1024, 8)
+
+
+def test_failing_sizes_are_printed(capsys):
+    checks.test_buffer_allocations(None, 8190, 8194)
+    assert capsys.readouterr().out == "(8190, MemoryError())\n(8191, MemoryError())\n"
+
+
+def test_the_indexed_zone_report_has_the_test_zone_first(capsys):
+    checks.test_indexed_memory_zone(16384 * 1024, 1, 2, 2)
+
+    def creation(index, label="in creation"):
+        return ["({0}{1}, {0}{1}, '{2}')".format(index, "L" if PY2 else "", label)]
+
+    words = ["0"] * 8
+    expected = words + creation(0) + words + creation(1)
+    expected += creation(224) + creation(0, "in creation 2") + creation(225) + creation(1, "in creation 2")
+    assert capsys.readouterr().out.splitlines() == expected + "0 1 224 225 0 1".split()
