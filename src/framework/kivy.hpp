@@ -15,6 +15,7 @@ inline constinit const py::Global ObjectProperty{"kivy.properties", "ObjectPrope
 inline constinit const py::Global ReferenceListProperty{"kivy.properties", "ReferenceListProperty"};
 inline constinit const py::Global StringProperty{"kivy.properties", "StringProperty"};
 
+inline constinit const py::Global Builder{"kivy.lang", "Builder"};
 inline constinit const py::Global Clock{"kivy.clock", "Clock"};
 inline constinit const py::Global EventDispatcher{"kivy.event", "EventDispatcher"};
 inline constinit const py::Global Factory{"kivy.factory", "Factory"};
