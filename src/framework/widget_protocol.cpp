@@ -5,9 +5,6 @@
 namespace plovix::kivy {
 namespace {
 
-constinit const py::Global WeakProxy{"kivy.weakproxy", "WeakProxy"};
-constinit const py::Global weakref_proxy{"weakref", "proxy"};
-
 bool is_kivy2() {
     static const bool answer = Widget.get().find_attr("motion_filter"_name).has_value();
     return answer;
@@ -61,10 +58,6 @@ void apply_layout_rules(const py::Object& widget) {
     for (const py::Object& finished : built) {
         finished.call("dispatch"_name, "on_kv_post"_name, widget);
     }
-}
-
-py::Object weak_proxy(const py::Object& widget, const py::Object& callback) {
-    return (is_kivy2() ? WeakProxy : weakref_proxy)(widget, callback);
 }
 
 void pass_on_disabled(const py::Object& parent, const py::Object& child) {

@@ -13,9 +13,6 @@ void complete_widget_class(const py::Object& cls);
 /// Applies the layout rules of a widget that was made by a call, not by a layout file.
 void apply_layout_rules(const py::Object& widget);
 
-/// A weak proxy of the kind that ids in layout files are. `callback` runs when the widget dies.
-py::Object weak_proxy(const py::Object& widget, const py::Object& callback);
-
 /// Disables a new child of a disabled parent, in the way that the parent's `remove_widget` expects.
 void pass_on_disabled(const py::Object& parent, const py::Object& child);
 

@@ -9,6 +9,8 @@ namespace {
 constinit const py::Global Canvas{"kivy.graphics", "Canvas"};
 constinit const py::Global EventLoop{"kivy.base", "EventLoop"};
 constinit const py::Global get_current_context{"kivy.context", "get_current_context"};
+// Not `weakref.proxy`: on Python 2 that is unequal to its widget, so it is never found among `children`.
+constinit const py::Global WeakProxy{"kivy.weakproxy", "WeakProxy"};
 constinit const py::Global widget_destructor{"kivy.uix.widget", "_widget_destructor"};
 constinit const py::Global widget_destructors{"kivy.uix.widget", "_widget_destructors"};
 
@@ -44,7 +46,7 @@ py::Object PanelNode::proxy_ref() {
     if (_proxy_ref.is_none()) {
         const py::Object uid = attr("uid"_name);
         const py::Object on_death = py::partial(widget_destructor, uid);
-        _proxy_ref = kivy::weak_proxy(self(), on_death);
+        _proxy_ref = WeakProxy(self(), on_death);
         // A proxy that only its widget holds dies with it, and its callback never runs.
         widget_destructors.get().set_item(uid, py::tuple(on_death, _proxy_ref));
     }
