@@ -3,6 +3,7 @@ import os
 import shutil
 import sys
 import tempfile
+import textwrap
 
 import pytest
 
@@ -33,3 +34,27 @@ def window():
 def ignored(capsys):
     """A function that gives what was printed as ignored exceptions since it was last called."""
     return lambda: capsys.readouterr().err
+
+
+@pytest.fixture
+def layout(window):
+    """A function that loads the text of a layout file and gives its root. Its rules are gone after the test."""
+    from kivy.lang import Builder
+
+    yield lambda text: Builder.load_string(textwrap.dedent(text), filename="test layout")
+    Builder.unload_file("test layout")
+
+
+@pytest.fixture
+def show(window):
+    """A function that puts a widget under the window for the length of the test, and gives it back."""
+    shown = []
+
+    def add(widget):
+        window.add_widget(widget)
+        shown.append(widget)
+        return widget
+
+    yield add
+    for widget in shown:
+        window.remove_widget(widget)
