@@ -55,10 +55,10 @@ struct Field {
 ///
 /// A default constructor serves Python too, and ignores the arguments, which are then for an `__init__`.
 template <NativeClass T, class Base = void>
-class Class : public Scope<Class<T, Base>> {
+class Class : public Scope<Class<T, Base>, T> {
 public:
     Class(Module& module, const char* name, const char* doc, const Object& foreign_base = {})
-        : Scope<Class>(module.dotted_name() + "." + name), builder_(module, name, doc, layout(), foreign_base) {
+        : Scope<Class, T>(module.dotted_name() + "." + name), builder_(module, name, doc, layout(), foreign_base) {
         static_assert(alignof(T) <= alignof(void*));
         if constexpr (std::is_default_constructible_v<T>) {
             const auto create = [](const Object& cls, const Args&, const Kwargs&) { return detail::construct<T>(cls); };
@@ -80,7 +80,7 @@ public:
     template <class Getter, class Setter>
     Class& property(const char* name, Getter getter, Setter setter, const char* doc = nullptr,
                     const char* value_name = "value") {
-        builder_.add_property(name, detail::wrap(getter), detail::wrap(setter), doc, value_name);
+        builder_.add_property(name, detail::wrap<T>(getter), detail::wrap<T>(setter), doc, value_name);
         return *this;
     }
 
@@ -97,7 +97,7 @@ public:
         if constexpr (std::is_member_object_pointer_v<Getter>) {
             builder_.add_property(name, access<>(getter), nullptr, doc, nullptr);
         } else {
-            builder_.add_property(name, detail::wrap(getter), nullptr, doc, nullptr);
+            builder_.add_property(name, detail::wrap<T>(getter), nullptr, doc, nullptr);
         }
         return *this;
     }
@@ -105,7 +105,7 @@ public:
     const Object& object() const { return builder_.object(); }
 
 private:
-    friend Scope<Class>;
+    friend Scope<Class, T>;
     static constexpr const char* own_object = "self";
     void store(const char* name, const Object& value) { builder_.set_attribute(name, value); }
 

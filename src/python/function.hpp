@@ -113,21 +113,27 @@ private:
 
 using FunctionPtr = std::unique_ptr<Function>;
 
-template <class R, class... P>
+/// A member function is called on a `Self`, if one is given: it may be inherited from a class that is not bound.
+template <class Self, class Declaring>
+using OwnObject = std::conditional_t<std::is_void_v<Self>, Declaring, Self>;
+
+template <class Self = void, class R, class... P>
 FunctionPtr wrap(R (*function)(P...)) {
     return FunctionPtr(new TypedFunction<decltype(function), P...>(function));
 }
-template <class R, class C, class... P>
+template <class Self = void, class R, class C, class... P>
 FunctionPtr wrap(R (C::*method)(P...)) {
-    return FunctionPtr(new TypedFunction<decltype(method), C&, P...>(method));
+    return FunctionPtr(new TypedFunction<decltype(method), OwnObject<Self, C>&, P...>(method));
 }
-template <class R, class C, class... P>
+template <class Self = void, class R, class C, class... P>
 FunctionPtr wrap(R (C::*method)(P...) const) {
-    return FunctionPtr(new TypedFunction<decltype(method), const C&, P...>(method));
+    return FunctionPtr(new TypedFunction<decltype(method), const OwnObject<Self, C>&, P...>(method));
 }
 /// A lambda; it must capture nothing, since the collector could not see it.
-template <class Lambda>
-requires std::is_class_v<Lambda> FunctionPtr wrap(Lambda lambda) { return wrap(+lambda); }
+template <class Self = void, class Lambda, class = decltype(&Lambda::operator())>
+FunctionPtr wrap(Lambda lambda) {
+    return wrap(+lambda);
+}
 
 /// A Python callable that binds like a function written in Python.
 Object function_object(FunctionPtr function);

@@ -5,13 +5,13 @@
 namespace plovix::py {
 
 /// What modules and classes have in common: they hold functions and values by name.
-template <class Derived>
+template <class Derived, class Self = void>
 class Scope {
 public:
     /// Binds a function, a member function, or a lambda without captures.
     template <class Callable>
     Derived& def(const char* name, Callable callable, Parameters parameters, const char* doc = nullptr) {
-        detail::FunctionPtr function = detail::wrap(callable);
+        detail::FunctionPtr function = detail::wrap<Self>(callable);
         function->describe(dotted_name_ + "." + name, Derived::own_object, parameters, doc);
         return attribute(name, detail::function_object(std::move(function)));
     }
