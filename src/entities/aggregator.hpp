@@ -1,0 +1,166 @@
+#pragma once
+
+#include <unordered_map>
+
+#include "memory/region_slab.hpp"
+#include "python/python.hpp"
+
+namespace plovix {
+
+/// For each of its entities, one row with the address of the entity's record in each system of `system_names`.
+/// The look-ups happen once, when an entity is added, so that a frame's work is a walk over one array.
+/// A row without an entity is all null.
+class Aggregator : public py::Native {
+public:
+    static constexpr const char* python_module = "plovix_core.systems.pooledcomphost";
+
+    /// Declares what the named systems must hold, before any entity is added. Raises now if their number differs;
+    /// `add_entity` raises if a kind does. Only then may rows be read as these records.
+    template <class... Records>
+    void expect_records() {
+        expect_records({RecordKind::of<Records>()...});
+    }
+    void expect_records(std::vector<RecordKind> kinds);
+
+    /// An entity that is not in is a KeyError.
+    void remove_entity(u32 entity_id);
+    bool contains(u32 entity_id) const { return entity_block_index_.contains(entity_id); }
+    bool check_empty() const { return entity_block_index_.empty(); }
+    /// Takes all entities out.
+    void clear();
+
+    /// The `count` addresses of a row.
+    void* const* row(u32 index) const { return rows_ + std::size_t{index} * count_; }
+    u32 count() const { return count_; }
+    u32 total() const { return total_; }
+
+    void references(py::Visitor& visit) override { visit(arenacore_, system_names_, std::as_const(sources_)); }
+
+protected:
+    Aggregator(const py::Object& system_names, py::Object arenacore);
+
+    u32 row_size() const { return checked_product(count_, sizeof(void*)); }
+    /// Gives the aggregator the memory for its rows, or with null takes it away.
+    void adopt_rows(std::byte* start, u32 capacity);
+
+    /// All or nothing. `take_row` reserves a row in the store and gives its index.
+    template <class TakeRow>
+    u32 add(u32 entity_id, TakeRow take_row) {
+        const std::vector<void*> addresses = gather(entity_id);
+        return store(entity_id, addresses, take_row());
+    }
+
+    /// Calls `process(Records&...)` if the row holds an entity.
+    template <class... Records, class Process>
+    void process_row(u32 index, Process& process) const {
+        void* const* addresses = rows_ + std::size_t{index} * sizeof...(Records);
+        if (addresses[0]) {
+            [&]<std::size_t... i>(std::index_sequence<i...>) { process(*static_cast<Records*>(addresses[i])...); }
+            (std::index_sequence_for<Records...>());
+        }
+    }
+    /// Asserts that `expect_records` has declared this many kinds.
+    void assert_expected(std::size_t kind_count) const;
+
+    u32 total_ = 0;
+
+private:
+    virtual void release_row(u32 index) = 0;
+    virtual void release_all_rows() = 0;
+
+    std::vector<void*> gather(u32 entity_id);
+    u32 store(u32 entity_id, const std::vector<void*>& addresses, u32 row_index);
+
+    py::Object arenacore_;
+    py::Object system_names_;
+    u32 count_;
+    void** rows_ = nullptr;
+    u32 capacity_ = 0;
+    std::unordered_map<u32, u32> entity_block_index_;
+    std::vector<RecordKind> kinds_;
+    // The buffers that rows point into. A system may be deleted, or allocated anew, while its records are in here.
+    std::vector<py::Ref<Buffer>> sources_;
+};
+
+/// Rows by zone, exactly as many as each zone has entities.
+class ZonedAggregator : public Aggregator {
+public:
+    ZonedAggregator(const std::optional<py::List>& system_names, const ReserveSpec& zone_counts, py::Object arenacore,
+                    Buffer& master_buffer);
+
+    void remove_from_buffer();
+    /// In bytes.
+    u32 get_size() const { return memory_block_->size(); }
+    /// Gives the row. The entity must have a component in each named system, and must not be in yet.
+    u32 add_entity(u32 entity_id, const ZoneName& zone) {
+        return add(entity_id, [&] { return memory_block_->add_data(1, zone); });
+    }
+
+    /// Calls `process(Records&...)` for each entity in row order. Entities may be added and removed meanwhile.
+    template <class... Records, class Process>
+    void for_each(Process process) const {
+        assert_expected(sizeof...(Records));
+        for (const auto& zone : memory_block_->zones()) {
+            const BlockZone& region = *zone;
+            for (u32 i = 0; i < region.used_count(); ++i) {
+                process_row<Records...>(region.start() + i, process);
+            }
+        }
+    }
+
+    RegionSlab& memory_block() const { return *memory_block_; }
+
+    void references(py::Visitor& visit) override {
+        Aggregator::references(visit);
+        visit(memory_block_);
+    }
+
+private:
+    void release_row(u32 index) override { memory_block_->remove_data(index, 1); }
+    void release_all_rows() override { memory_block_->clear(); }
+
+    const py::Ref<RegionSlab> memory_block_;
+};
+
+/// Rows without zones, for at least `total` entities.
+class ComponentPointerAggregator : public Aggregator {
+public:
+    ComponentPointerAggregator(const std::optional<py::List>& system_names, u32 total, py::Object arenacore,
+                               Buffer& master_buffer);
+
+    /// The bytes that one takes from its master: a KiB more than the whole KiB that `total` rows fill.
+    static u32 size_for(u32 system_count, u32 total);
+
+    /// In bytes.
+    u32 get_size() const { return memory_block_->real_size(); }
+    void remove_from_buffer();
+    /// Gives the row. The entity must have a component in each named system, and must not be in yet.
+    u32 add_entity(u32 entity_id) {
+        return add(entity_id, [&] { return memory_block_->add_data(1); });
+    }
+
+    /// Calls `process(Records&...)` for each entity in row order. Entities may be added and removed meanwhile.
+    template <class... Records, class Process>
+    void for_each(Process process) const {
+        assert_expected(sizeof...(Records));
+        const MemoryBlock& block = *memory_block_;
+        for (u32 i = 0; i < block.used_count(); ++i) {
+            process_row<Records...>(i, process);
+        }
+    }
+
+    MemoryBlock& memory_block() const { return *memory_block_; }
+
+    void references(py::Visitor& visit) override {
+        Aggregator::references(visit);
+        visit(memory_block_);
+    }
+
+private:
+    void release_row(u32 index) override { memory_block_->remove_data(index, 1); }
+    void release_all_rows() override { memory_block_->clear(); }
+
+    const py::Ref<MemoryBlock> memory_block_;
+};
+
+}  // namespace plovix

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <deque>
+
+#include "entities/id_ledger.hpp"
+#include "widgets/panel_node.hpp"
+
+namespace plovix {
+
+/// The base of every system: a light widget that owns one kind of component for many entities. Here components
+/// are Python objects in a list. The world, and the system itself, call the hooks by name.
+class CompHost : public PanelNode {
+public:
+    static constexpr const char* python_module = "plovix_core.systems.comphost";
+
+    void init(const py::Kwargs& kwargs);
+
+    /// Runs `update` once for each whole `update_time` in `dt` and in what earlier ticks left over.
+    void _update(float dt);
+
+    /// Takes a slot, enters it in the entity's row and has `init_component` fill it. All or nothing.
+    py::Object create_component(u32 entity_id, const ZoneName& zone, const py::Object& args);
+    virtual u32 get_component(const py::Object& zone);
+    void init_component(const py::Object& component_index, const py::Object& entity_id, const py::Object& zone,
+                        const py::Object& args);
+    /// Refuses a slot that is not in use. Otherwise runs `clear_component`, frees the slot and takes it out of its
+    /// entity's row. It also undoes a failed `init_component`, so an override must cope with a half-filled record.
+    virtual void remove_component(u32 component_index);
+
+    void on_camerarig(const py::Object& instance, const py::Object& value);
+
+    /// Takes every component out of its entity's row, as when the system leaves its world.
+    void disown_components();
+
+    /// The world; an AttributeError while the game has not set it.
+    py::Object arenacore() const;
+    const py::List& components() const { return components_; }
+
+    void references(py::Visitor& visit) override {
+        PanelNode::references(visit);
+        visit(components_, ledger_);
+    }
+
+    float frame_time = 0;
+
+protected:
+    // The store of components, which `PooledCompHost` replaces.
+    virtual bool is_in_use(u32 component_index) const;
+    virtual void require_in_use(u32 component_index) const;
+    virtual void free_slot(u32 component_index);
+
+private:
+    /// Where an entity's row holds a component.
+    struct Entry {
+        u32 entity_id = no_index;
+        u32 system_index = no_index;
+    };
+
+    void enter_in_row(IdLedger& ledger, u32 component_index, Entry entry);
+    void take_out_of_row(u32 component_index);
+    void discard_component(u32 component_index);
+    void trace_update(const char* stage) const;
+
+    py::List components_;
+    std::vector<bool> in_use_;
+    std::deque<u32> free_indices_;
+    // By component index. Without these, a component that a game removes by hand would stay in its entity's row,
+    // and removing that entity would free the slot again, under whoever has it by then.
+    std::vector<Entry> entries_;
+    py::Ref<IdLedger> ledger_;
+    bool initialising_ = false;
+    bool placement_postponed_ = false;
+};
+
+}  // namespace plovix
