@@ -1,0 +1,157 @@
+#include "memory/memrange.hpp"
+#include "python/scoped_flag.hpp"
+#include "world/arena_core.hpp"
+#include "world/removal_queue.hpp"
+
+namespace plovix {
+namespace {
+
+void require_distinct_component_systems(const HostRegistry& registry, const py::List& system_ids) {
+    std::vector<u32> seen;
+    seen.reserve(system_ids.size());
+    for (std::size_t i = 0; i < system_ids.size(); ++i) {
+        const auto system_id = system_ids.item(i).as<SystemName>();
+        const u32 index = registry.get_system_index(system_id.object());
+        if (index >= registry.system_count()) {
+            py::raise(py::ValueError, "the system {!r} has no components", system_id);
+        }
+        if (std::ranges::find(seen, index) != seen.end()) {
+            py::raise(py::ValueError, "component_order names {!r} twice", system_id);
+        }
+        seen.push_back(index);
+    }
+}
+
+/// Does nothing if the component is gone already, or its system is.
+void remove_component(const HostRegistry& registry, const Entity& entity, const py::Object& system_id) {
+    const u32 system_index = registry.find_system_index(system_id).value_or(no_index);
+    const u32 component_index = entity.row().component(system_index);
+    if (component_index == no_index) {
+        return;
+    }
+    registry.system_at(system_index).call("remove_component"_name, component_index);
+    entity.row().set_component(system_index, no_index);
+    if (world::debug.get().truthy()) {
+        world::Logger.call("debug"_name, py::format("Remove component {} from entity {}", system_id, entity.id()));
+    }
+}
+
+/// Walks a copy of the entity's order backwards: the list itself is the game's, and is often shared.
+template <class Body>
+void in_removal_order(Entity& entity, Body body) {
+    const py::Object load_order = entity.load_order();
+    if (load_order.is_none()) {
+        py::raise(py::AttributeError, "Entity {} cannot be removed while its load_order is None", entity.id());
+    }
+    const py::Tuple system_ids = py::Tuple::from(load_order);
+    for (std::size_t i = system_ids.size(); i-- > 0;) {
+        body(system_ids.item(i));
+    }
+}
+
+void free_row(const ArenaCore& world, IdLedger& ledger, Entity& entity) {
+    RemovalQueue(world).forget(entity.id());
+    entity.reset_load_order();
+    ledger.remove_entity(entity.id());
+}
+
+}  // namespace
+
+u32 ArenaCore::init_entity(const std::optional<py::Dict>& components_to_use, const py::List& component_order,
+                           const ZoneName& zone) const {
+    const py::Object arguments = components_to_use ? py::Object(*components_to_use) : py::none();
+    const auto ledger = id_ledger();
+    const auto registry = host_registry();
+    require_distinct_component_systems(*registry, component_order);
+
+    const auto entity = ledger->memory_index().view(call_method("get_entity"_name, zone).as<u32>()).as<Entity>();
+    const py::Object entity_id = entity->id();
+    entity->set_load_order(component_order);
+    entity->host_registry = registry;
+    const ScopedFlag being_created(entity->being_created);
+    try {
+        std::string made;
+        for (std::size_t i = 0; i < component_order.size(); ++i) {
+            const auto system_id = component_order.item(i).as<SystemName>();
+            const py::Object index =
+                registry->get_system(system_id).call("create_component"_name, entity_id, zone, arguments[system_id]);
+            if (world::debug.get().truthy()) {
+                made += py::format("{}: {}, ", system_id, index).view();
+            }
+        }
+        if (world::debug.get().truthy()) {
+            world::Logger.call("debug"_name,
+                               py::format("Plovix: Entity {} created with components: {}", entity_id, made));
+        }
+    } catch (...) {
+        abandon_entity(*ledger, *entity);
+        throw;
+    }
+    return entity->id();
+}
+
+/// The caller gets the error that ended the creation, so any further one can only be printed.
+void ArenaCore::abandon_entity(IdLedger& ledger, Entity& entity) const {
+    constexpr const char* operation = "plovix_core.arenacore.ArenaCore.init_entity";
+    py::ignoring_errors(operation, [&] {
+        in_removal_order(entity, [&](const py::Object& system_id) {
+            py::ignoring_errors(operation, [&] { remove_component(*entity.host_registry, entity, system_id); });
+        });
+    });
+    py::ignoring_errors(operation, [&] { free_row(*this, ledger, entity); });
+}
+
+void ArenaCore::remove_entity(u32 entity_id) const {
+    const auto ledger = id_ledger();
+    const auto registry = host_registry();
+    ledger->require_active(entity_id);
+    const auto entity = ledger->memory_index().view(entity_id).as<Entity>();
+    if (entity->being_removed) {
+        return;
+    }
+    if (entity->being_created) {
+        py::raise(py::RuntimeError, "Entity {} is still being created; queue it with timed_remove_entity", entity_id);
+    }
+    const ScopedFlag being_removed(entity->being_removed);
+    in_removal_order(*entity, [&](const py::Object& system_id) { remove_component(*registry, *entity, system_id); });
+    free_row(*this, *ledger, *entity);
+}
+
+void ArenaCore::timed_remove_entity(u32 entity_id, const py::Object& /*dt*/) const {
+    // A timer may fire after its entity has gone, and must not wait for the next one in that row.
+    if (id_ledger()->is_active(entity_id)) {
+        attr("entities_to_remove"_name).call("append"_name, entity_id);
+    }
+}
+
+void ArenaCore::remove_entities() const {
+    RemovalQueue queue(*this);
+    if (!queue.ids().truthy()) {
+        return;
+    }
+    const auto ledger = id_ledger();
+    const py::Tuple queued = py::Tuple::from(queue.ids());
+    queue.in_bulk([&] {
+        for (std::size_t position = 0; position < queued.size(); ++position) {
+            const auto entity_id = queued.item(position).as<u32>();
+            if (!queue.is_struck_out(entity_id, position) && ledger->is_active(entity_id)) {
+                call_method("remove_entity"_name, entity_id);
+            }
+            // Still there if it was never active, or if a subclass has kept the entity.
+            if (!queue.is_struck_out(entity_id, position)) {
+                queue.forget(entity_id);
+            }
+        }
+    });
+}
+
+void ArenaCore::clear_entities() const {
+    const auto active = py::make<memrange>(id_ledger()->memory_index());
+    RemovalQueue(*this).in_bulk([&] {
+        for (const py::Object& entity : py::Object(active)) {
+            call_method("remove_entity"_name, entity.as<Entity>()->id());
+        }
+    });
+}
+
+}  // namespace plovix

@@ -1,0 +1,74 @@
+#include "world/arena_core.hpp"
+
+namespace plovix {
+namespace {
+
+/// What a system is drawn under: its camera system, or the world.
+py::Object home_of(const py::Object& system, const ArenaCore& world) {
+    const py::Object camera_id = system.attr("camerarig"_name);
+    return camera_id.is_none() ? world.self() : world.host_registry()->get_system(camera_id.as<SystemName>());
+}
+
+bool is_child(const py::Object& widget, const py::Object& parent) {
+    return parent.attr("children"_name).contains(widget);
+}
+
+}  // namespace
+
+void ArenaCore::add_state(const py::Object& state_name, const py::Object& screenmanager_screen,
+                          const py::Object& systems_added, const py::Object& systems_removed,
+                          const py::Object& systems_paused, const py::Object& systems_unpaused,
+                          const py::Object& on_change_callback) const {
+    const py::Dict state;
+    const auto list_systems = [&](const char* key, const py::Object& system_ids) {
+        state.set_item(key, system_ids.is_none() ? py::List() : system_ids);
+    };
+    list_systems("systems_added", systems_added);
+    list_systems("systems_removed", systems_removed);
+    list_systems("systems_paused", systems_paused);
+    list_systems("systems_unpaused", systems_unpaused);
+
+    attr("states"_name).set_item(state_name, state);
+    attr("gamescreenmanager"_name).attr("states"_name).set_item(state_name, screenmanager_screen);
+    attr("state_callbacks"_name).set_item(state_name, on_change_callback);
+}
+
+void ArenaCore::on_state(const py::Object& /*instance*/, const py::Object& value) const {
+    if (!attr("states"_name).contains(value)) {
+        set_attr("state"_name, "initial");
+        set_attr("_last_state"_name, "initial");
+        py::print("State does not exist, resetting to initial");
+        return;
+    }
+    const py::Object state = attr("states"_name)[value];
+    attr("gamescreenmanager"_name).set_attr("state"_name, value);
+
+    const auto for_each_in = [&](const char* key, auto apply) {
+        for (const py::Object& system_id : state[key]) {
+            apply(host_registry()->get_system(system_id.as<SystemName>()));
+        }
+    };
+    for_each_in("systems_added", [&](const py::Object& system) {
+        if (is_child(system, self())) {
+            return;
+        }
+        if (const py::Object home = home_of(system, *this); !is_child(system, home)) {
+            home.call("add_widget"_name, system);
+        }
+    });
+    for_each_in("systems_removed", [&](const py::Object& system) {
+        // A camera is told even when the system is not under it.
+        if (const py::Object home = home_of(system, *this); !home.is(self()) || is_child(system, home)) {
+            home.call("remove_widget"_name, system);
+        }
+    });
+    for_each_in("systems_paused", [](const py::Object& system) { system.set_attr("paused"_name, true); });
+    for_each_in("systems_unpaused", [](const py::Object& system) { system.set_attr("paused"_name, false); });
+
+    if (const py::Object callback = attr("state_callbacks"_name)[value]; !callback.is_none()) {
+        callback(value, attr("_last_state"_name));
+    }
+    set_attr("_last_state"_name, value);
+}
+
+}  // namespace plovix

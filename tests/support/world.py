@@ -1,0 +1,67 @@
+"""Ways to get a world that is ready for entities."""
+
+from contextlib import contextmanager
+from textwrap import dedent
+
+from kivy.clock import Clock
+from kivy.lang import Builder
+
+from plovix_core.arenacore import ArenaCore
+from plovix_core.memory_handlers.utils import memrange
+
+
+def make_world(*systems, **properties):
+    """An allocated world whose children are these systems, with no tick scheduled: call `update` yourself.
+
+    A system that names no zones gets all of the world's.
+    """
+    properties.setdefault("zones", {"general": 20})
+    world = properties.pop("cls", ArenaCore)(**properties)
+    for system in systems:
+        system.arenacore = world
+        system.zones = system.zones or list(world.zones)
+        world.add_system(system)
+        world.add_widget(system)
+    world.allocate()
+    return world
+
+
+def frames(count=1):
+    """Runs the real clock's callbacks for some frames, without drawing."""
+    for _ in range(count):
+        Clock.tick()
+
+
+@contextmanager
+def layout(text):
+    """The root widget of a layout, whose rules hold until the block ends."""
+    try:
+        yield Builder.load_string(dedent(text), filename="layout under test")
+    finally:
+        Builder.unload_file("layout under test")
+
+
+@contextmanager
+def started(text, *system_ids):
+    """A layout's root world after `init_arenacore`, with its systems placed. It ticks with the real clock."""
+    with layout(text) as world:
+        frames()
+        world.init_arenacore(list(system_ids))
+        assert world.entities is not None
+        try:
+            frames()
+            yield world
+        finally:
+            Clock.unschedule(world.update)
+
+
+def live(store):
+    """The entity ids of the records in use in `world.entities` or in a pooled system's `components`."""
+    return [view.entity_id for view in memrange(store)]
+
+
+class LogLines(list):
+    """Takes the place of a module's Logger, and keeps (level, line)."""
+
+    def __getattr__(self, level):
+        return lambda line: self.append((level, line))

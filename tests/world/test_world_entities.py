@@ -1,0 +1,168 @@
+import pytest
+
+from plovix_core import arenacore
+from plovix_core.arenacore import ArenaCore
+from plovix_core.systems.comphost import CompHost
+from plovix_core.systems.placement_units import PositionSystem2D
+from support import NO_INDEX, PY2
+from support.world import LogLines, live, make_world
+
+
+class Scripted(CompHost):
+    """Runs the functions that a component is created with, when it is filled and when it is removed."""
+
+    def init_component(self, index, entity_id, zone, args):
+        super(Scripted, self).init_component(index, entity_id, zone, args)
+        args.get("made", lambda _: None)(entity_id)
+
+    def remove_component(self, index):
+        component = self.components[index]
+        getattr(component, "removed", lambda _: None)(component.entity_id)
+        super(Scripted, self).remove_component(index)
+
+
+def fail(entity_id):
+    raise ZeroDivisionError
+
+
+@pytest.fixture
+def world():
+    map_system = CompHost(system_id="map", do_components=False)
+    return make_world(PositionSystem2D(), Scripted(system_id="a"), Scripted(system_id="b"), map_system)
+
+
+def create(world, **hooks):
+    return world.init_entity({"position": (1, 2), "a": hooks, "b": {}}, ["position", "a", "b"])
+
+
+def is_empty(world):
+    stores = [world.entities, world.host_registry["position"].components]
+    return not any(map(live, stores)) and not any(world.host_registry["a"].components)
+
+
+def test_components_go_in_reverse_and_the_order_list_is_left_alone(world, monkeypatch):
+    log = LogLines()
+    monkeypatch.setattr(arenacore, "debug", True)
+    monkeypatch.setattr(arenacore, "Logger", log)
+    order = ["position", "a"]
+    entity = world.entities[world.init_entity({"position": (1, 2), "a": {}, "unused": 0}, order)]
+    assert entity.load_order is order
+    world.timed_remove_entity(entity.entity_id, None)
+    world.update(0)
+    assert (order, entity.load_order) == (["position", "a"], []) and is_empty(world)
+    assert [line for _, line in log] == [
+        "Plovix: Entity 0 created with components: position: 0, a: 0, ",
+        "Plovix: Frame Update done, removing entities",
+        "Remove component a from entity 0",
+        "Remove component position from entity 0",
+        "Plovix: Frame Update Finished",
+    ]
+
+
+@pytest.mark.parametrize(
+    "order, zone, kind",
+    [
+        (["position", "typo"], "general", KeyError),
+        (["position", "position"], "general", ValueError),
+        (["position", "map"], "general", ValueError),
+        (["position", 1], "general", TypeError),
+        (("position",), "general", TypeError),
+        (["position"], "nowhere", ValueError),
+        (["position", "b"], "general", KeyError),
+        (["position", "a"], "general", ZeroDivisionError),
+    ],
+)
+def test_a_failed_creation_leaves_nothing(world, order, zone, kind):
+    def queue_and_fail(entity_id):
+        world.timed_remove_entity(entity_id, 0)
+        fail(entity_id)
+
+    with pytest.raises(kind):
+        world.init_entity({"position": (1, 2), "map": {}, "a": {"made": queue_and_fail}}, order, zone)
+    assert is_empty(world) and world.entities_to_remove == []
+
+
+def test_a_full_zone_and_a_world_without_memory():
+    world = make_world(zones={"general": 1}, size_of_entity_block=1, system_count=127)
+    assert [world.get_entity("general") for _ in range(2)] == [0, 1]
+    with pytest.raises(MemoryError):
+        world.init_entity({}, [])
+    with pytest.raises(TypeError):
+        ArenaCore().init_entity({}, [])
+
+
+def test_a_removal_that_failed_half_way_can_be_finished(world):
+    entity_id = create(world, removed=fail)
+    with pytest.raises(ZeroDivisionError):
+        world.remove_entity(entity_id)
+    other = create(world)
+    del world.entities[entity_id].a.removed
+    world.remove_entity(entity_id)
+    assert world.entities[other].b.entity_id == other
+
+    for inactive, kind in [(entity_id, ValueError), (10**6, IndexError)]:
+        with pytest.raises(kind):
+            world.remove_entity(inactive)
+    assert live(world.entities) == [other]
+
+
+def test_hooks_that_remove_their_own_entity(world):
+    world.remove_entity(create(world, removed=world.remove_entity))
+    with pytest.raises(RuntimeError):
+        create(world, made=world.remove_entity)
+    assert is_empty(world)
+
+
+def test_an_id_leaves_the_queue_with_its_entity(world):
+    twice, direct = create(world), create(world)
+    for entity_id in (twice, direct, twice, direct):
+        world.timed_remove_entity(entity_id, 0)
+    world.remove_entity(direct)
+    world.timed_remove_entity(direct, 0)
+    assert world.entities_to_remove == [twice, twice]
+    assert create(world) == direct
+    world.update(0)
+    assert (live(world.entities), world.entities_to_remove) == ([direct], [])
+
+    world.timed_remove_entity(direct, 0)
+    world.clear_entities()
+    assert is_empty(world) and world.entities_to_remove == []
+
+
+def test_hooks_that_change_the_queue_while_it_is_emptied(world):
+    replaced, requeued, later = create(world), create(world), create(world)
+
+    def meddle(_):
+        for entity_id in (replaced, requeued):
+            world.remove_entity(entity_id)
+        assert [create(world), create(world)] == [replaced, requeued]
+        world.timed_remove_entity(requeued, 0)
+        world.timed_remove_entity(later, 0)
+
+    failing = create(world, removed=fail)
+    world.entities_to_remove += [create(world, removed=meddle), replaced, requeued, failing]
+    with pytest.raises(ZeroDivisionError):
+        world.remove_entities()
+    assert world.entities_to_remove == [failing, requeued, later]
+    del world.entities[failing].a.removed
+    world.remove_entities()
+    assert (live(world.entities), world.entities_to_remove) == ([replaced], [])
+
+
+def test_entities_outlive_a_deleted_system(world):
+    old = create(world)
+    world.delete_system("a")
+    assert world.id_ledger.get_entity_entry(old)[:4] == [old, 0, NO_INDEX, 0]
+
+    world.add_system(CompHost(system_id="a", arenacore=world))
+    new = world.init_entity({"a": {}}, ["a"])
+    world.remove_entity(old)
+    assert world.entities[new].a.entity_id == new
+
+
+def test_the_self_test_routine(capsys):
+    arenacore.test_arenacore()
+    lines = capsys.readouterr().out.splitlines()
+    first = int(lines[1])
+    assert len(lines) == 450 and lines[298:300] == ["('making entity', 149)", str(first + 149)]
+    assert lines[300] == "(%d%s, 10.0, 10.0)" % (first, "L" if PY2 else "")

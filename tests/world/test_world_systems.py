@@ -1,0 +1,191 @@
+import gc
+import time
+import weakref
+
+import pytest
+from kivy.clock import Clock
+from kivy.factory import Factory
+from kivy.properties import BooleanProperty
+from kivy.uix.widget import Widget, WidgetException
+
+from plovix_core import arenacore
+from plovix_core.arenacore import ArenaCore, ArenaCoreOutOfSpaceError
+from plovix_core.systems.comphost import CompHost
+from plovix_core.systems.placement_units import PositionSystem2D
+from support import raises
+from support.world import LogLines, frames, layout, make_world, started
+
+
+class Diarist(CompHost):
+    """Writes what happens to it into the diary that all share."""
+
+    diary = []
+    updateable = BooleanProperty(True)
+
+    def _update(self, dt):
+        self.diary.append(self.system_id)
+
+    def on_add_system(self):
+        self.diary.append("add " + self.system_id)
+
+    def on_remove_system(self):
+        self.diary.append("remove " + self.system_id)
+
+    def on_delete_system(self):
+        self.diary.append("delete " + self.system_id)
+
+
+class Drift(CompHost):
+    def update(self, dt):
+        for component in filter(None, self.components):
+            self.arenacore.entities[component.entity_id].position.x += component.speed * dt
+
+
+class RuledWorld(ArenaCore):
+    pass
+
+
+Factory.register("Drift", cls=Drift)
+
+
+@pytest.fixture
+def diary():
+    del Diarist.diary[:]
+    return Diarist.diary
+
+
+@pytest.fixture
+def log(monkeypatch):
+    lines = LogLines()
+    monkeypatch.setattr(arenacore, "Logger", lines)
+    return lines
+
+
+def run_until(condition):
+    deadline = time.time() + 30
+    while not condition():
+        assert time.time() < deadline
+        frames()
+
+
+def test_a_game_from_a_layout_file_on_the_real_clock(window, log):
+    game = """
+        <RuledWorld>:
+            zones: {"general": 10}
+            PositionSystem2D:
+                arenacore: root
+                zones: ["general"]
+        RuledWorld:
+            Drift:
+                system_id: "drift"
+                arenacore: root
+                updateable: True
+                update_time: 0.015625
+    """
+    with layout(game) as world:
+        ids = []
+
+        def populate():
+            ids.append(world.init_entity({"position": (0, 0), "drift": {"speed": 64}}, ["position", "drift"]))
+
+        world.init_arenacore(["drift", "position"], callback=populate)
+        assert [level for level, _ in log] == ["error"] and "System_id: drift not attached" in log[0][1]
+        run_until(lambda: ids and world.entities[ids[0]].position.x >= 3)
+        Clock.unschedule(world.update)
+    assert len(ids) == 1 and world.entities[ids[0]].position.x % 1 == 0
+
+
+def test_a_system_that_does_not_fit():
+    sizes = {"zones": {"general": 10000}, "model_format_allocations": {"attrib_layout_4f": (0, 0)}}
+    make_world(PositionSystem2D(), size_of_arenacore=352 + 120, **sizes)
+    with raises(ArenaCoreOutOfSpaceError, "System Name: position will need 120 KiB, we have only: 119 KiB"):
+        make_world(PositionSystem2D(), size_of_arenacore=352 + 119, **sizes)
+
+
+def test_a_child_system_is_queued_once_and_a_frame_late(diary):
+    world, system = ArenaCore(), Diarist(system_id="a")
+    world.add_widget(system)
+    with pytest.raises(WidgetException):
+        world.add_widget(system)
+    assert (world.children, world.systems_to_add) == ([system], [])
+    frames()
+    assert world.systems_to_add == [system]
+
+    world.allocate()
+    world.add_widget(Diarist(system_id="late"))
+    frames()
+    world.update(0)
+    assert diary == ["add a", "add late", "a", "late"]
+
+
+def test_update_order_pausing_and_deletion(diary):
+    world = make_world(*[Diarist(system_id=name) for name in "abcd"])
+    a, b, c, d = [world.host_registry[name] for name in "abcd"]
+    world.host_registry.update_order = list("dcba")
+    b.paused, c.updateable = True, False
+    del diary[:]
+    world.update(0)
+    world.delete_system("d")
+    world.update(0)
+    assert diary == ["d", "a", "delete d", "remove d", "a"] and d.parent is None
+
+    a.camerarig = "b"
+    world.delete_system("a")
+    assert a.parent is None and b.children == []
+    with pytest.raises(KeyError):
+        world.delete_system("a")
+
+
+def test_states_switch_screens_and_systems(window, capsys):
+    game = """
+        #:import NoTransition kivy.uix.screenmanager.NoTransition
+        #:import stagepanes plovix_core.uix.stagepanes
+        ArenaCore:
+            gamescreenmanager: screens
+            CompHost:
+                system_id: "stage"
+                arenacore: root
+            CompHost:
+                system_id: "actor"
+                arenacore: root
+                camerarig: "stage"
+            CompHost:
+                system_id: "hud"
+                arenacore: root
+            GameScreenManager:
+                id: screens
+                transition: NoTransition()
+                GameScreen:
+                    name: "blank"
+                GameScreen:
+                    name: "menu"
+    """
+    with started(game, "stage", "actor", "hud") as world:
+        stage, actor, hud = [world.host_registry[name] for name in ("stage", "actor", "hud")]
+        changes = []
+        world.add_state("menu", "menu", systems_removed=["actor", "hud"], systems_paused=["actor"])
+        world.add_state(
+            "play",
+            systems_added=["stage", "actor", "hud"],
+            systems_unpaused=["actor"],
+            on_change_callback=lambda *names: changes.append(names),
+        )
+        world.state = "menu"
+        assert (actor.parent, hud.parent, actor.paused, world.gamescreenmanager.current) == (None, None, True, "menu")
+        world.state = "play"
+        assert (actor.parent, world.children[0], actor.paused, changes) == (stage, hud, False, [("play", "menu")])
+
+        world.state = "typo"
+        assert world.state == world._last_state == "initial"
+        assert capsys.readouterr().out == "State does not exist, resetting to initial\n" * 2
+
+
+def test_a_world_is_collected_and_its_views_stay_safe():
+    world = make_world(PositionSystem2D())
+    world.add_widget(Widget())
+    position = world.entities[world.init_entity({"position": (1, 2)}, ["position"])].position
+    watcher = weakref.ref(world)
+    del world
+    gc.collect()
+    position.x += 1
+    assert watcher() is None and position.pos == (2, 2)
