@@ -47,6 +47,7 @@ struct Converter<BuiltinError> {
 
 inline constexpr BuiltinError AssertionError{&PyExc_AssertionError};
 inline constexpr BuiltinError AttributeError{&PyExc_AttributeError};
+inline constexpr BuiltinError EOFError{&PyExc_EOFError};
 inline constexpr BuiltinError Exception{&PyExc_Exception};
 inline constexpr BuiltinError ImportError{&PyExc_ImportError};
 inline constexpr BuiltinError IndexError{&PyExc_IndexError};

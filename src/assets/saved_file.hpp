@@ -1,0 +1,16 @@
+#pragma once
+
+// Saved models and effects: one pickle of plain data, which loads on either host whichever wrote it.
+
+#include "python/python.hpp"
+
+namespace plovix {
+
+/// Writes pickle protocol 0. The file is written beside its place and then renamed, so a failure leaves an
+/// older one whole. Data that `read_saved_file` would refuse is refused here.
+void write_saved_file(const py::Object& path, const py::Object& data);
+
+/// Reads a pickle of any protocol, as `unpickle_plain_data` does.
+py::Object read_saved_file(const py::Object& path);
+
+}  // namespace plovix

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "python/containers.hpp"
+
+namespace plovix::py {
+
+/// What binary files hold: `bytes`, which on Python 2.7 is `str`.
+class Bytes : public detail::Builtin<PyBytes_Type> {
+public:
+    using Builtin::Builtin;
+    explicit Bytes(std::string_view bytes)
+        : Builtin(steal(PyBytes_FromStringAndSize(bytes.data(), static_cast<Py_ssize_t>(bytes.size()))),
+                  detail::trusted) {}
+
+    /// Valid while the object lives.
+    std::string_view view() const {
+        return {PyBytes_AS_STRING(ptr()), static_cast<std::size_t>(PyBytes_GET_SIZE(ptr()))};
+    }
+};
+
+/// The name of the host's compiled serialiser.
+inline constexpr const char* pickle_module = PLOVIX_PYTHON3 ? "pickle" : "cPickle";
+
+}  // namespace plovix::py
