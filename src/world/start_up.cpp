@@ -1,3 +1,4 @@
+#include "assets/model_manager.hpp"
 #include "framework/kivy.hpp"
 #include "python/function.hpp"
 #include "world/arena_core.hpp"
@@ -16,6 +17,15 @@ py::Object retry_start_up(const ArenaCore& world, const py::Object& list_of_syst
 template <class... A>
 void log_info(const char* text, A&&... arguments) {
     world::Logger.call("info"_name, py::format(text, std::forward<A>(arguments)...));
+}
+
+void log_layouts() {
+    const AttribLayoutRegister& registrar = format_registrar();
+    for (const py::Object& name : py::List::from(registrar.attrib_layouts())) {
+        const auto layout = registrar.layout(name);
+        log_info("Plovix: Attrib Layout: {} registered. Size per vertex is: {}. Format is {}.", name, layout->size(),
+                 layout->format());
+    }
 }
 
 }  // namespace
@@ -43,7 +53,7 @@ void ArenaCore::init(const py::Kwargs& kwargs) const {
     RemovalQueue::install(*this);
     set_attr("host_registry"_name, py::make<HostRegistry>());
     set_attr("master_buffer"_name, py::none());
-    set_attr("model_manager"_name, py::none());
+    set_attr("model_manager"_name, py::class_of<ModelManager>()());
     base().attr("__init__"_name).apply(py::none(), kwargs);
 }
 
@@ -127,6 +137,7 @@ void ArenaCore::allocate() const {
     const auto master_buffer = py::make<Buffer>((attr("size_of_arenacore"_name) * kib).as<u32>(), 1u, 1u);
     set_attr("master_buffer"_name, master_buffer);
     master_buffer->allocate_memory();
+    log_layouts();
 
     const py::Dict zones = declare_zones();
     const py::Object declared_count = attr("system_count"_name);
@@ -147,6 +158,8 @@ void ArenaCore::allocate() const {
     for (const py::Object& system_id : registry->system_names()) {
         carved = carved + allocate_system(system_id.as<SystemName>(), *master_buffer, carved);
     }
+    carved = carved + attr("model_manager"_name)
+                          .call("allocate"_name, master_buffer, py::Dict::from(attr("model_format_allocations"_name)));
     log_info("Plovix: We will need {} KiB for game, we have {} KiB", py::floor_divide(carved, kib),
              master_buffer->real_size() / kib);
 }

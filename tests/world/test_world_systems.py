@@ -10,6 +10,7 @@ from kivy.uix.widget import Widget, WidgetException
 
 from plovix_core import arenacore
 from plovix_core.arenacore import ArenaCore, ArenaCoreOutOfSpaceError
+from plovix_core.managers.host_registry import ZoneAlreadyAddedError
 from plovix_core.systems.comphost import CompHost
 from plovix_core.systems.placement_units import PositionSystem2D
 from support import raises
@@ -93,6 +94,23 @@ def test_a_game_from_a_layout_file_on_the_real_clock(window, log):
         run_until(lambda: ids and world.entities[ids[0]].position.x >= 3)
         Clock.unschedule(world.update)
     assert len(ids) == 1 and world.entities[ids[0]].position.x % 1 == 0
+
+
+def test_allocation_reports_and_declares_the_general_zone(log):
+    world = make_world(PositionSystem2D(zones=["general"]), CompHost(system_id="plain"), zones={})
+    assert world.zones == {"general": 10000}
+    lines = [line for _, line in log]
+    assert any(
+        line.startswith("Plovix: Attrib Layout: attrib_layout_7f registered. Size per vertex is: 28.") for line in lines
+    )
+    layouts = sum("Attrib Layout" in line for line in lines)
+    assert [line for line in lines if " allocated " in line] == ["Plovix: position allocated 120 KiB"]
+    assert lines[-1] == "Plovix: We will need %d KiB for game, we have 1024 KiB" % (352 + 120 + 100 * layouts)
+
+    master_buffer = world.master_buffer
+    with pytest.raises(ZoneAlreadyAddedError):
+        world.allocate()
+    assert world.master_buffer is master_buffer
 
 
 def test_a_system_that_does_not_fit():
