@@ -18,6 +18,7 @@ inline constinit const py::Global StringProperty{"kivy.properties", "StringPrope
 inline constinit const py::Global Builder{"kivy.lang", "Builder"};
 inline constinit const py::Global Clock{"kivy.clock", "Clock"};
 inline constinit const py::Global EventDispatcher{"kivy.event", "EventDispatcher"};
+inline constinit const py::Global EventLoop{"kivy.base", "EventLoop"};
 inline constinit const py::Global Factory{"kivy.factory", "Factory"};
 inline constinit const py::Global Logger{"kivy.logger", "Logger"};
 inline constinit const py::Global RenderContext{"kivy.graphics", "RenderContext"};

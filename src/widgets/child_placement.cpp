@@ -88,13 +88,25 @@ void place_child(const py::Object& parent, const py::Object& widget, const py::O
 
     child.set_attr("parent"_name, owner);
     kivy::pass_on_disabled(owner, child);
-    // Decided anew: observers of `parent` may have changed the children.
-    if (goes_on_top(owner.attr("children"_name), index)) {
-        place_on_top(owner, child, canvas);
+    list_child(owner, child, index, canvas);
+}
+
+void list_child(const py::Object& parent, const py::Object& child, const py::Object& index, const py::Object& canvas) {
+    if (goes_on_top(parent.attr("children"_name), index)) {
+        place_on_top(parent, child, canvas);
     } else {
-        place_between(owner, child, index);
+        place_between(parent, child, index);
     }
-    kivy::route_motion(owner, child);
+    kivy::route_motion(parent, child);
+}
+
+void unlist_child(const py::Object& parent, const py::Object& child) {
+    parent.attr("children"_name).call("remove"_name, child);
+    const py::Object drawing = child.attr("canvas"_name);
+    if (const std::optional<py::Object> group = group_holding(parent.attr("canvas"_name), drawing)) {
+        group->call("remove"_name, drawing);
+    }
+    kivy::stop_routing_motion(parent, child);
 }
 
 std::optional<py::Object> group_holding(const py::Object& canvas, const py::Object& instruction) {

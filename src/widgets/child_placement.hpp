@@ -11,6 +11,12 @@ namespace plovix {
 /// on top. A refusal changes nothing. On a `Widget` parent, `Widget.remove_widget` undoes all of it.
 void place_child(const py::Object& parent, const py::Object& widget, const py::Object& index, const py::Object& canvas);
 
+/// Enter a child in its parent's `children` and canvas, and take it out of them. Neither checks anything or touches
+/// the child's own properties, so together they move a child unnoticed.
+void list_child(const py::Object& parent, const py::Object& child, const py::Object& index,
+                const py::Object& canvas = {});
+void unlist_child(const py::Object& parent, const py::Object& child);
+
 /// Whichever of a canvas and its after and before groups holds the instruction, if any.
 std::optional<py::Object> group_holding(const py::Object& canvas, const py::Object& instruction);
 

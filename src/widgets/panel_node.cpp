@@ -1,5 +1,6 @@
 #include "widgets/panel_node.hpp"
 
+#include "framework/kivy.hpp"
 #include "framework/widget_protocol.hpp"
 #include "widgets/child_placement.hpp"
 
@@ -7,7 +8,6 @@ namespace plovix {
 namespace {
 
 constinit const py::Global Canvas{"kivy.graphics", "Canvas"};
-constinit const py::Global EventLoop{"kivy.base", "EventLoop"};
 constinit const py::Global get_current_context{"kivy.context", "get_current_context"};
 // Not `weakref.proxy`: on Python 2 that is unequal to its widget, so it is never found among `children`.
 constinit const py::Global WeakProxy{"kivy.weakproxy", "WeakProxy"};
@@ -25,7 +25,7 @@ void PanelNode::init(const py::Kwargs& kwargs) {
         }
     }
 
-    EventLoop.call("ensure_window"_name);
+    kivy::EventLoop.call("ensure_window"_name);
     _context = get_current_context();
     _proxy_ref = py::none();
     py::super(py::class_of<PanelNode>(), self()).attr("__init__"_name).apply(py::none(), properties);
@@ -58,17 +58,10 @@ void PanelNode::add_widget(const py::Object& widget, const py::Object& index, co
 }
 
 void PanelNode::remove_widget(const py::Object& widget) {
-    const py::Object child = py::unproxy(widget), children = attr("children"_name);
-    if (!children.contains(child)) {
-        return;
+    if (const py::Object child = py::unproxy(widget); attr("children"_name).contains(child)) {
+        unlist_child(self(), child);
+        child.set_attr("parent"_name, py::none());
     }
-    children.call("remove"_name, child);
-    const py::Object drawing = child.attr("canvas"_name);
-    if (const std::optional<py::Object> group = group_holding(py::Object(canvas), drawing)) {
-        group->call("remove"_name, drawing);
-    }
-    kivy::stop_routing_motion(self(), child);
-    child.set_attr("parent"_name, py::none());
 }
 
 void PanelNode::clear_widgets(const py::Object& children) {

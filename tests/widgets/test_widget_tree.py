@@ -4,6 +4,7 @@ import pytest
 from kivy.graphics import Color
 from kivy.uix.widget import Widget, WidgetException
 
+from plovix_core.arenacore import ArenaCore
 from plovix_core.uix.panelnode import PanelNode
 from support import raises
 
@@ -97,13 +98,14 @@ def test_clearing_goes_through_the_subclasss_removal():
 
 
 @pytest.mark.skipif(not hasattr(Widget, "motion_filter"), reason="Kivy 1.9 has no motion filters")
-def test_motion_events_reach_the_widgets_that_ask_for_them():
+@pytest.mark.parametrize("top", [PanelNode, ArenaCore])
+def test_motion_events_reach_the_widgets_that_ask_for_them(top):
     from kivy.eventmanager import MODE_FILTERED_DISPATCH
 
     early, late, seen = named(Widget, "early"), named(PanelNode, "late"), []
     early.register_for_motion_event("hover")
     middle = named(PanelNode, "middle", late, early)
-    root = named(PanelNode, "root", middle)
+    root = named(top, "root", middle)
     late.register_for_motion_event("hover")
     for widget in (early, late):
         widget.bind(on_motion=lambda widget, *args: seen.append(widget))
@@ -112,9 +114,30 @@ def test_motion_events_reach_the_widgets_that_ask_for_them():
         "on_motion", "update", type("Hover", (), {"type_id": "hover", "dispatch_mode": MODE_FILTERED_DISPATCH})
     )
     assert names(seen) == "late early"
-    middle.clear_widgets()
+    middle.remove_widget(late)
     late.register_for_motion_event("pen")
-    assert root.motion_filter == middle.motion_filter == {}
+    assert (root.motion_filter, middle.motion_filter) == ({"hover": [middle]}, {"hover": [early]})
+    root.remove_widget(middle)
+    middle.register_for_motion_event("pen")
+    assert root.motion_filter == {}
+
+
+@pytest.mark.parametrize("own_value", [False, True])
+def test_under_the_world_a_panel_node_is_disabled_as_a_widget_is(own_value):
+    def history(cls):
+        node, world = named(cls, "node", Widget()), ArenaCore(disabled=True)
+        top = named(Widget, "top", world)
+        node.disabled = own_value
+        steps = [(world.add_widget, node)]
+        steps += [(setattr, widget, "disabled", value) for widget, value in [(top, True), (world, False), (top, False)]]
+        steps += [(setattr, top, "disabled", True), (world.remove_widget, node), (setattr, node, "disabled", False)]
+        seen = []
+        for step in steps:
+            step[0](*step[1:])
+            seen.append((node.disabled, node.children[0].disabled))
+        return seen
+
+    assert history(PanelNode) == history(Widget)
 
 
 def family(cls):
