@@ -179,7 +179,15 @@ void CompHost::disown_components() {
     }
 }
 
+void CompHost::note_camerarig(const py::Object& camera_id) {
+    const ScopedFlag noting(noting_camerarig_);
+    set_attr("camerarig"_name, camera_id);
+}
+
 void CompHost::on_camerarig(const py::Object& instance, const py::Object& value) {
+    if (noting_camerarig_) {
+        return;
+    }
     // Given as a keyword, the property changes before the initialiser has made the canvas or set the other keywords.
     if (initialising_) {
         placement_postponed_ = true;

@@ -28,6 +28,8 @@ public:
     virtual void remove_component(u32 component_index);
 
     void on_camerarig(const py::Object& instance, const py::Object& value);
+    /// Sets `camerarig` to the id of the camera under which the system already is, without moving it.
+    void note_camerarig(const py::Object& camera_id);
 
     /// Takes every component out of its entity's row, as when the system leaves its world.
     void disown_components();
@@ -70,6 +72,7 @@ private:
     py::Ref<IdLedger> ledger_;
     bool initialising_ = false;
     bool placement_postponed_ = false;
+    bool noting_camerarig_ = false;
 };
 
 }  // namespace plovix
