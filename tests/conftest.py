@@ -58,3 +58,58 @@ def show(window):
     yield add
     for widget in shown:
         window.remove_widget(widget)
+
+
+@pytest.fixture
+def textures(window):
+    """The shared texture manager with 8 by 8 "red", "green", "blue" and "white", and "flag": red left, blue right."""
+    from plovix_core.managers.asset_depots import texture_manager
+    from support.pixels import BLUE, GREEN, RED, WHITE, striped_texture
+
+    stripes = {"red": [RED], "green": [GREEN], "blue": [BLUE], "white": [WHITE], "flag": [RED, BLUE]}
+    for name, colors in stripes.items():
+        texture_manager.load_texture(name, striped_texture(colors))
+    yield texture_manager
+    for name in set(stripes).intersection(texture_manager.loaded_textures):
+        texture_manager.unload_texture(name)
+
+
+@pytest.fixture
+def gl_errors(window, monkeypatch):
+    """The (level, line) of each GL error that the engine logs. Those that the test leaves in it fail the test."""
+    from kivy.graphics.opengl import glGetError
+
+    from plovix_core.rendering import errprobe
+    from support.world import LogLines
+
+    while glGetError():
+        pass
+    lines = LogLines()
+    monkeypatch.setattr(errprobe, "Logger", lines)
+    yield lines
+    assert lines == []
+
+
+@pytest.fixture
+def draw(window, gl_errors):
+    """A function that draws the window, with no clock tick, and gives a `Picture` of its lower left corner."""
+    from support.pixels import Picture
+
+    def draw_window(size=(128, 128)):
+        window.dispatch("on_draw")
+        return Picture(size)
+
+    return draw_window
+
+
+@pytest.fixture
+def stage(show, draw, textures):
+    """A function that makes a `Stage` for a kind of renderer, with these properties, and shows its world."""
+    from support.stage import Stage
+
+    def make(*kind, **properties):
+        made = Stage(draw, *kind, **properties)
+        show(made.world)
+        return made
+
+    return make

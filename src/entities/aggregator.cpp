@@ -9,6 +9,15 @@ namespace {
 
 py::Object or_none(const std::optional<py::List>& list) { return list ? py::Object(*list) : py::none(); }
 
+[[noreturn]] void raise_wrong_names(const std::vector<RecordKind>& kinds, const py::Object& system_names) {
+    const py::List names;
+    for (const RecordKind& kind : kinds) {
+        names.append(kind.name());
+    }
+    py::raise(py::ValueError, "system_names is {!r}, but must name one system for each of {}", system_names,
+              py::Str(", ").call("join"_name, names));
+}
+
 }  // namespace
 
 Aggregator::Aggregator(const py::Object& system_names, py::Object arenacore)
@@ -18,14 +27,22 @@ Aggregator::Aggregator(const py::Object& system_names, py::Object arenacore)
     }
 }
 
+void Aggregator::require_names_for(const std::vector<RecordKind>& kinds, const py::Object& system_names) {
+    if (system_names.size() < kinds.size()) {
+        raise_wrong_names(kinds, system_names);
+    }
+}
+
 void Aggregator::expect_records(std::vector<RecordKind> kinds) {
-    if (kinds.size() != count_) {
-        const py::List names;
-        for (const RecordKind& kind : kinds) {
-            names.append(kind.name());
-        }
-        py::raise(py::ValueError, "system_names is {!r}, but must name one system for each of {}", system_names_,
-                  py::Str(", ").call("join"_name, names));
+    if (kinds.size() < count_) {
+        raise_wrong_names(kinds, system_names_);
+    }
+    expect_leading_records(std::move(kinds));
+}
+
+void Aggregator::expect_leading_records(std::vector<RecordKind> kinds) {
+    if (kinds.size() > count_) {
+        raise_wrong_names(kinds, system_names_);
     }
     assert(check_empty() || kinds == kinds_);
     kinds_ = std::move(kinds);
@@ -64,7 +81,7 @@ std::vector<void*> Aggregator::gather(u32 entity_id) {
             py::raise(NoComponentActiveError, "Entity {} have no componentactive for {}", entity_id, name);
         }
         MemoryBlock& block = zone.get_memory_block_from_index(component_index);
-        if (!kinds_.empty() && block.record_kind() != kinds_[i]) {
+        if (i < kinds_.size() && block.record_kind() != kinds_[i]) {
             py::raise(py::TypeError, "item {} of system_names must be a system of {}, which {!r} is not", i,
                       kinds_[i].name(), name);
         }

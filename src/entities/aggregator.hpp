@@ -21,6 +21,10 @@ public:
         expect_records({RecordKind::of<Records>()...});
     }
     void expect_records(std::vector<RecordKind> kinds);
+    /// The same for the first systems only. Such rows are read with `row`, and not with `for_each`.
+    void expect_leading_records(std::vector<RecordKind> kinds);
+    /// Raises if there are fewer names than kinds.
+    static void require_names_for(const std::vector<RecordKind>& kinds, const py::Object& system_names);
 
     /// An entity that is not in is a KeyError.
     void remove_entity(u32 entity_id);
@@ -31,6 +35,7 @@ public:
 
     /// The `count` addresses of a row.
     void* const* row(u32 index) const { return rows_ + std::size_t{index} * count_; }
+    void* const* row_of(u32 entity_id) const { return row(entity_block_index_.at(entity_id)); }
     u32 count() const { return count_; }
     u32 total() const { return total_; }
 

@@ -43,9 +43,9 @@ protected:
     void require_in_use(u32 component_index) const override { allocated_zone().require_in_use(component_index); }
     void free_slot(u32 component_index) override { allocated_zone().free_slot(component_index); }
 
-private:
     [[noreturn]] void raise_not_allocated() const;
 
+private:
     py::Ref<IndexedMemoryZone> imz_components_;
     py::Ref<ZonedAggregator> aggregator_;
 };

@@ -24,6 +24,10 @@ public:
     /// The Python object around this one. Not for destructors.
     Object self() const { return Object::borrow(self_); }
 
+    /// For whoever holds a plain pointer: finalisers can run between an object's last release and its destructor,
+    /// and no new reference may be taken to it then.
+    bool is_being_destroyed() const noexcept { return Py_REFCNT(self_) == 0; }
+
     Object attr(const Object& name) const { return Object::steal(PyObject_GetAttr(self_, name.ptr())); }
     void set_attr(const Object& name, const Object& value) const { self().set_attr(name, value); }
     /// Calls one of this object's methods by name: a game's subclass may override it.

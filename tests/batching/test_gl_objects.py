@@ -1,0 +1,103 @@
+import pytest
+from kivy.graphics import RenderContext, VertexInstruction
+from kivy.graphics.vertex import VertexFormat, VertexFormatException
+from kivy.uix.widget import Widget
+
+from plovix_core.memory_handlers.block import MemoryBlock
+from plovix_core.rendering import attrib_layout, batching
+from plovix_core.rendering.attrib_layout import PXAttribLayout
+from plovix_core.rendering.batching import BatchManager, IndexedBatch
+from plovix_core.rendering.cycle_records import FixedFrameData
+from plovix_core.rendering.facetset import FacetSet
+from plovix_core.rendering.gpubank import GpuBank, VBOTargetException, VBOUsageException
+from support import master_buffer, other_string, raises
+from support.world import LogLines
+
+POS = ("pos", 2, "float", 0, False)
+
+
+def test_a_layout_is_a_kivy_vertex_format_with_any_string_for_a_name():
+    names = "pos", other_string("pos"), bytearray(b"pos")
+    assert isinstance(PXAttribLayout(16, *[[name, 4, "ubyte", 4, 1] for name in names]), VertexFormat)
+    assert attrib_layout.AttribLayoutException is VertexFormatException
+
+
+@pytest.mark.parametrize(
+    "arguments, error, message",
+    [
+        ((16,), VertexFormatException, "No format specified"),
+        ((-1, ("pos", 2, "double", 0, False)), VertexFormatException, "Unknow format type 'double'"),
+        ((-1, POS), OverflowError, "can't convert negative value to unsigned int"),
+        ((16, POS[:4]), ValueError, "to unpack"),
+        ((16, (7,) + POS[1:]), TypeError, "must be a string"),
+        ((), TypeError, "argument"),
+    ],
+)
+def test_a_bad_layout_is_refused(arguments, error, message):
+    with pytest.raises(error, match=message):
+        PXAttribLayout(*arguments)
+
+
+def test_a_bank_checks_its_target_and_then_its_usage():
+    layout, block = PXAttribLayout(8, POS), MemoryBlock(64, 8, 1)
+    bank = GpuBank(layout, block, "stream", "array")
+    assert repr(bank) == "<GpuBank at %x id=None>" % id(bank)
+
+    with pytest.raises(VBOTargetException) as caught:
+        GpuBank(layout, block, "static", "Array")
+    assert caught.value.args == ("Unknown type for VBO target:", "Array", "Only accepts: 'array', 'elements'")
+    with pytest.raises(VBOUsageException) as caught:
+        GpuBank(layout, block, None, "elements")
+    assert caught.value.args == ("Unknown type for VBO usage:", None, "Only accepts: 'stream',")
+    with pytest.raises(TypeError):
+        FixedFrameData(block, None, layout)
+
+
+def manager(master, size=256, batches=20, vertex_size=28, smallest=4):
+    layout = PXAttribLayout(vertex_size, POS)
+    return BatchManager(size, batches, 2, layout, master, "triangles", "C", ["a", "b"], smallest, None)
+
+
+def test_a_manager_logs_its_sizes_before_it_takes_memory(monkeypatch):
+    monkeypatch.setattr(batching, "Logger", LogLines())
+    with pytest.raises(MemoryError):
+        manager(master_buffer(20479))
+    line = (
+        "Plovix: Batches for canvas: C will have 9362 verts and 131072 indices.VBO will be 256 in KiB per frame "
+        "with 40 total vbos, an estimated 2340 enities fit in each batch with 4 verts per entity"
+    )
+    assert batching.Logger == [("info", line)]
+    manager(master_buffer(20480))
+
+
+@pytest.mark.parametrize(
+    "sizes, error",
+    [
+        ({"vertex_size": 0}, ZeroDivisionError),
+        ({"smallest": 0}, ZeroDivisionError),
+        ({"size": 2**22}, OverflowError),
+        ({"batches": 2**13}, OverflowError),
+    ],
+)
+def test_a_manager_refuses_sizes_that_make_no_sense(sizes, error):
+    with pytest.raises(error):
+        manager(master_buffer(1), **sizes)
+
+
+def test_instructions_built_by_hand_draw_nothing_and_say_why(show, draw, ignored):
+    unallocated = MemoryBlock(64, 2, 1)
+    frame = FixedFrameData(unallocated, unallocated, PXAttribLayout(8, POS))
+    context = RenderContext()
+    show(Widget()).canvas.add(context)
+    with context:
+        assert isinstance(FacetSet(), VertexInstruction)
+        FacetSet(batch=IndexedBatch(0, 0, 0, 1, [frame], 4, None))
+    assert draw().boxes() == {}
+    assert ignored() == ""
+
+    context.add(FacetSet(batch=IndexedBatch(0, 0, 0, 0, None, 4, None)))
+    draw()
+    assert "IndexedBatch.draw_frame" in ignored()
+
+    with raises(TypeError, "Cannot convert int to plovix_core.rendering.batching.IndexedBatch"):
+        FacetSet(batch=1)

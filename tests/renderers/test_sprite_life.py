@@ -1,0 +1,254 @@
+"""How entities get their models and their batches, and what is left when they, or their world, are gone."""
+
+import gc
+import os
+import random
+import weakref
+
+import pytest
+
+from plovix_core.entity import NoComponentActiveError
+from plovix_core.managers.asset_depots import ModelManager
+from plovix_core.rendering import batching
+from plovix_core.rendering.attrib_layouts import FormatConfig
+from plovix_core.rendering.batching import MaxBatchException
+from plovix_core.rendering.facetset import FacetSet
+from plovix_core.rendering.model import VertexModel
+from plovix_core.systems.placement_units import PositionSystem2D
+from plovix_core.systems.renderers import ColorRenderer, Renderer
+from plovix_core.systems.tint_units import ColorSystem
+from support import NO_INDEX, ROOT, master_buffer, other_string, run_python
+from support.pixels import GREEN, RED, WHITE, gl_buffer_count
+from support.stage import Stage, small_renderer, square
+from support.world import LogLines, live, make_world
+
+SHARED = "attrib_layout_4f_red"
+
+
+def batches_on_canvas(renderer):
+    return sum(isinstance(each, FacetSet) for each in renderer.canvas.children)
+
+
+def test_entities_of_one_texture_share_a_model_of_the_last_size(stage):
+    stage = stage()
+    first, second = stage.add("red"), stage.add("red", size=(20, 4))
+    assert first.model is second.model is stage.models.models[SHARED]
+    assert (first.width, first.height) == (20, 4)
+    assert stage.models.model_register[SHARED] == {first.entity_id: "renderer", second.entity_id: "renderer"}
+
+    stage.remove(first)
+    assert stage.models.model_register[SHARED] == {second.entity_id: "renderer"}
+    assert (first.entity_id, first.batch_id, first.texture_key, first.render) == (NO_INDEX, NO_INDEX, None, False)
+
+
+def test_even_the_first_copy_is_a_model_of_its_own(stage):
+    stage = stage()
+    copy = stage.add("red", copy=True, size=(2, 2))
+    shared = stage.add("red")
+    assert (copy.width, shared.width, shared.model.name) == (2, 8, SHARED)
+    assert stage.add("red", copy=True, copy_name="mine").model.name == "mine"
+
+
+def test_a_model_by_name_is_shared_or_copied_and_needs_no_texture(stage):
+    stage = stage()
+    stage.models.load_textured_rectangle("attrib_layout_4f", 10, 10, "red", "tile")
+    shared = stage.add(None, model_key="tile", copy_name="unused")
+    copy = stage.add("green", 60, 60, model_key="tile", copy=True, copy_name="mine")
+    assert (shared.model.name, shared.texture_key, copy.model.name) == ("tile", None, "mine")
+    assert stage.boxes() == {WHITE: square(20, 20, 10), GREEN: square(60, 60, 10)}
+
+
+def test_a_subclass_of_the_model_manager_is_called_by_name(stage):
+    calls = []
+
+    def watched(name):
+        return lambda *args, **kwargs: calls.append(name) or getattr(ModelManager, name)(*args, **kwargs)
+
+    names = ["load_textured_rectangle", "register_entity_with_model", "unregister_entity_with_model"]
+    stage = stage()
+    stage.world.model_manager = type("Watched", (ModelManager,), {name: watched(name) for name in names})()
+    stage.world.model_manager.allocate(stage.world.master_buffer, {})
+    stage.remove(stage.add("red"))
+    assert calls == names
+
+
+@pytest.mark.parametrize(
+    "arguments, error, message",
+    [
+        ({"texture": "typo"}, KeyError, "typo"),
+        ({"texture": None}, KeyError, "None"),
+        ({"texture": None, "model_key": "typo"}, KeyError, "typo"),
+        ({"copy": 1}, TypeError, "Cannot convert int to bool"),
+        ({"render": 1}, TypeError, "Cannot convert int to bool"),
+        ({"size": (10,)}, ValueError, "to unpack"),
+        ({"copy_name": other_string("mine")}, TypeError, "incorrect type"),
+    ],
+)
+def test_bad_arguments_leave_no_component(stage, arguments, error, message):
+    stage = stage()
+    with pytest.raises(error, match=message):
+        stage.add(**dict({"texture": "red"}, **arguments))
+    assert live(stage.renderer.components) == []
+
+
+def test_a_model_too_narrow_for_pos_and_uvs_is_refused(stage):
+    stage, memory = stage(), master_buffer(1)
+    narrow = FormatConfig("narrow", [("pos", 2, "float", 0, False)], 8)
+    stage.models.models["thin"] = VertexModel(4, 6, narrow, memory, memory, "thin")
+    with pytest.raises(ValueError, match="too small"):
+        stage.add("red", model_key="thin")
+    with pytest.raises(ValueError, match="too small"):
+        stage.add("red").model = "thin"
+
+
+def test_batches_fill_in_order_and_the_longest_parked_is_reused_first(stage):
+    stage = stage()
+    reds = [stage.add("red") for _ in range(17)]
+    green, blue = stage.add("green"), stage.add("blue")
+    assert [sprite.batch_id for sprite in reds + [green, blue]] == [0] * 16 + [1, 2, 3]
+    stage.remove(reds[3])
+    assert stage.add("red").batch_id == 0
+
+    with pytest.raises(MaxBatchException) as caught:
+        stage.add("white")
+    assert caught.value.args[:2] == ("Cannot allocate another batch: Max batches: ", 4)
+
+    stage.remove(blue, reds[16])
+    assert batches_on_canvas(stage.renderer) == 2
+    assert [stage.add(texture).batch_id for texture in ("white", "flag")] == [3, 1]
+
+
+def test_failed_batching_keeps_no_room_and_no_batch(stage):
+    stage = stage(max_batches=2)
+    stage.models.load_model("attrib_layout_4f", 65, 6, "huge")
+    with pytest.raises(MemoryError):
+        stage.add("green", model_key="huge")
+    assert batches_on_canvas(stage.renderer) == 0
+
+    sprites = [stage.add("red")]
+    for _ in range(20):
+        with pytest.raises(NoComponentActiveError):
+            stage.world.init_entity({"renderer": {"texture": "red"}}, ["renderer"])
+    sprites += [stage.add("red") for _ in range(15)]
+    assert {sprite.batch_id for sprite in sprites} == {0}
+    assert len(stage.models.model_register[SHARED]) == 16
+
+
+def test_batching_by_hand(stage):
+    stage = stage()
+    renderer, sprite = stage.renderer, stage.add("red")
+    renderer.batch_entity(sprite.entity_id)
+    renderer.unbatch_entity(sprite.entity_id)
+    assert (sprite.batch_id, batches_on_canvas(renderer)) == (NO_INDEX, 0)
+    with pytest.raises(IndexError):
+        renderer.unbatch_entity(sprite.entity_id)
+    with pytest.raises(NoComponentActiveError):
+        renderer.batch_entity(stage.world.init_entity({"position": (0, 0)}, ["position"]))
+
+    stage.remove(sprite)
+    assert live(renderer.components) == [] and not stage.models.model_register[SHARED]
+
+
+def test_hooks_called_by_hand_leave_no_row_behind(stage):
+    stage = stage()
+    renderer, cleared, refilled = stage.renderer, stage.add("red"), stage.add("red", 60, 60)
+    entity_ids = cleared.entity_id, refilled.entity_id
+    renderer.clear_component(0)
+    renderer.init_component(1, refilled.entity_id, "general", {"texture": "green"})
+    assert stage.boxes() == {GREEN: square(60, 60)}
+
+    for entity_id in entity_ids:
+        stage.world.remove_entity(entity_id)
+    for hook in (renderer.remove_component, lambda index: renderer.init_component(index, 0, None, {"texture": "red"})):
+        with pytest.raises(ValueError):
+            hook(0)
+
+
+def test_one_entity_may_have_two_renderers_of_one_model(textures):
+    world = make_world(PositionSystem2D(), ColorSystem(), small_renderer(), small_renderer(ColorRenderer))
+    sprite = {"texture": "red"}
+    components = {"position": (0, 0), "color": (0, 0, 0, 0), "renderer": sprite, "color_renderer": sprite}
+    world.remove_entity(world.init_entity(components, ["position", "color", "renderer", "color_renderer"]))
+    assert live(world.entities) == []
+
+
+def test_an_entity_outlives_the_unloading_of_its_model_and_texture(stage, textures):
+    stage = stage()
+    sprite = stage.add("red")
+    stage.models.unload_model(SHARED)
+    textures.unload_texture("red")
+    stage.add("green", 60, 60, size=(4, 4))
+    assert stage.boxes() == {RED: square(20, 20), GREEN: square(60, 60, 4)}
+    stage.remove(sprite)
+    assert stage.boxes() == {GREEN: square(60, 60, 4)}
+
+
+def test_traces_and_what_their_handler_may_not_do(stage, monkeypatch, ignored):
+    stage = stage()
+    stage.add("red")
+    monkeypatch.setattr(batching, "debug", True)
+    monkeypatch.setattr(batching, "Logger", LogLines())
+    stage.remove(stage.add("red"))
+    assert batching.Logger == [
+        ("debug", "Plovix: Entity: 1 batched at vertex#: 4 indices#: 6"),
+        ("debug", "Plovix: Entity: 1 removed from batch at vertex#: 4 indices#: 6"),
+    ]
+
+    batching.Logger.debug = lambda line: stage.renderer.clear_component(0)
+    stage.add("red", 60, 20)
+    assert "while it is changing its batches" in ignored()
+    assert stage.boxes() == {RED: (16, 16, 64, 24)}
+
+
+def test_gl_buffers_stay_few_and_go_with_their_world(window, draw, textures):
+    gc.collect()
+    before = gl_buffer_count()
+    stage, choose = Stage(draw), random.Random(1)
+    window.add_widget(stage.world)
+    for _ in range(30):
+        sprites = [stage.add(choose.choice(["red", "green", "blue"])) for _ in range(10)]
+        stage.world.update(0)
+        draw((1, 1))
+        stage.remove(*choose.sample(sprites, 10))
+    assert 0 < gl_buffer_count() - before <= 3 * 2 * 2
+
+    window.remove_widget(stage.world)
+    del stage
+    gc.collect()
+    assert gl_buffer_count() == before
+
+
+def test_a_view_that_outlives_its_world_raises(draw, textures):
+    class Mortal(Renderer):
+        pass
+
+    stage = Stage(draw, Mortal)
+    sprite, renderer = stage.add("red"), weakref.ref(stage.renderer)
+    del stage
+    gc.collect()
+    assert renderer() is None and sprite.entity_id == NO_INDEX
+    for name, value in [("width", 1), ("vertex_count", 4), ("model", SHARED)]:
+        with pytest.raises(NoComponentActiveError):
+            getattr(sprite, name)
+        with pytest.raises(NoComponentActiveError):
+            setattr(sprite, name, value)
+
+
+def test_a_process_that_has_drawn_exits_cleanly():
+    script = """
+import sys
+errors = sys.stderr
+from kivy.core.window import Window
+from plovix_core.managers.asset_depots import texture_manager
+from support.pixels import RED, striped_texture
+from support.stage import Stage
+sys.stderr = errors
+texture_manager.load_texture("red", striped_texture([RED]))
+stages = [Stage(lambda: Window.dispatch("on_draw")) for _ in range(2)]
+for stage in stages:
+    Window.add_widget(stage.world)
+    sprite = stage.add("red")
+    stage.picture()
+Window.remove_widget(stage.world)
+"""
+    assert "plovix" not in run_python("-c", script, cwd=os.path.join(ROOT, "tests"))
