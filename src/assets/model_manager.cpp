@@ -1,9 +1,9 @@
 #include "assets/model_manager.hpp"
 
-#include "framework/kivy.hpp"
-
 namespace plovix {
 namespace {
+
+constinit const py::Global Logger{ModelManager::python_module, "Logger"};
 
 /// A block of exactly `bytes`, inside a run that leaves the master aligned for the records that are carved next.
 py::Ref<MemoryBlock> carve_padded(Buffer& master, u32 bytes) {
@@ -42,7 +42,7 @@ u32 ModelManager::reserve(Buffer& master_buffer, const py::Object& format_name, 
     const py::Ref<MemoryBlock> vertices_block = carve_padded(master_buffer, vertex_bytes);
     const py::Ref<MemoryBlock> indices_block = carve_padded(master_buffer, index_bytes);
     memory_blocks_.set_item(format_name, py::tuple(vertices_block, indices_block));
-    kivy::Logger.call(
+    Logger.call(
         "info"_name,
         py::format("Plovix: Model Manager reserved space for attrib layout: {}. {} KiB was reserved for "
                    "vertices, fitting a total of {}. {} KiB was reserved for indices fitting a total "
@@ -86,6 +86,7 @@ template <class Fill>
 py::Name ModelManager::load_and_fill(const py::Name& format_name, u32 vertex_count, u32 index_count,
                                      const py::Name& name, bool do_copy, Fill fill) {
     const std::optional<py::Object> copy_count = key_counts_.find(name);
+    const std::size_t models_before = models_.size();
     const py::Name stored_name =
         self().type().is(py::class_of<ModelManager>())
             ? load_model(format_name, vertex_count, index_count, name, do_copy)
@@ -95,7 +96,7 @@ py::Name ModelManager::load_and_fill(const py::Name& format_name, u32 vertex_cou
     try {
         fill(*loaded);
     } catch (...) {
-        if (!copy_count || do_copy) {
+        if (models_.size() > models_before) {
             models_.call("pop"_name, stored_name, py::none());
             key_counts_.call("pop"_name, stored_name, py::none());
         }
