@@ -9,12 +9,24 @@ from support import ROOT, run_python
 PACKAGES = os.path.dirname(os.path.dirname(plovix_core.__file__))
 
 
-def test_every_module_can_be_imported_first():
+# No window is open yet, and Kivy crashes if its graphics are used without one.
+IMPORT_AND_CONSTRUCT = """
+import {0} as module
+for cls in list(vars(module).values()):
+    if isinstance(cls, type) and cls.__module__ == module.__name__:
+        try:
+            cls()
+        except TypeError:
+            pass
+"""
+
+
+def test_every_module_can_be_imported_and_used_first():
     with open(os.path.join(ROOT, "CMakeLists.txt")) as table:
         modules = re.findall(r"^ +(plovix_\w+\.[\w.]+)$", table.read(), re.MULTILINE)
     assert "plovix_core.memory_handlers.pool" in modules
     workers = ThreadPool(4)
-    workers.map(lambda module: run_python("-c", "import " + module), modules)
+    workers.map(lambda module: run_python("-c", IMPORT_AND_CONSTRUCT.format(module)), modules)
     workers.close()
 
 

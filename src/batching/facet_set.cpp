@@ -1,6 +1,7 @@
 #include "batching/facet_set.hpp"
 
 #include "framework/graphics.hpp"
+#include "framework/kivy.hpp"
 
 namespace plovix {
 
@@ -13,6 +14,7 @@ FacetSet::~FacetSet() {
 void FacetSet::init(const py::Kwargs& kwargs) {
     // Before Kivy's initialiser, which may put the instruction on a canvas.
     batch_ = kwargs.find("batch"_name).value_or(py::none()).as<py::Ref<IndexedBatch>>();
+    kivy::ensure_window();
     kivy::VertexInstruction.get().attr("__init__"_name).apply(py::tuple(*this), kwargs);
     kivy::draw_with_apply(*this);
 }

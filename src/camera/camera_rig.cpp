@@ -14,9 +14,8 @@ float single(double value) { return static_cast<float>(value); }
 
 void CameraRig::init(const py::Kwargs& kwargs) {
     // Both come first: keywords and layout rules resize the camera and draw into it.
-    kivy::EventLoop.call("ensure_window"_name);
     matrix = Matrix();
-    canvas = kivy::RenderContext();
+    canvas = kivy::make_render_context();
     CompHost::init(kwargs);
     watch_for_world();
 }

@@ -38,14 +38,15 @@ std::optional<u32> HostRegistry::find_system_index(const py::Object& name) const
 }
 
 py::Object HostRegistry::system_at(u32 index) const {
-    if (index >= systems_.size()) {
+    if (index >= first_non_component_index_) {
         py::raise(py::IndexError, "no system has the index {}", index);
     }
-    return systems_[index];
+    const auto found = systems_.find(index);
+    return found == systems_.end() ? py::none() : found->second;
 }
 
 void HostRegistry::set_system_count(u32 system_count) {
-    const auto dropped = std::exchange(systems_, std::vector<py::Object>(system_count));
+    const auto dropped = std::exchange(systems_, {});
     system_count_ = first_non_component_index_ = system_count;
     initialized_ = true;
 }
@@ -58,7 +59,7 @@ u32 HostRegistry::take_index(bool has_components) {
         return oldest;
     }
     if (!has_components) {
-        return first_non_component_index_++;
+        return std::exchange(first_non_component_index_, checked_sum(first_non_component_index_, 1));
     }
     if (current_count_ >= system_count_) {
         py::raise(TooManySystemsError,
@@ -77,7 +78,6 @@ void HostRegistry::add_system(const py::Object& system_name, const py::Object& s
     find_system_index(system_name);  // refuses a name that cannot be a key, before an index is spent on it
 
     const u32 index = take_index(has_components);
-    systems_.resize(std::max<std::size_t>(systems_.size(), index + std::size_t{1}));
     systems_[index] = system;
     system_index_.set_item(system_name, index);
     update_order_.append(index);
@@ -93,7 +93,7 @@ void HostRegistry::remove_system(const py::Object& system_name) {
         order.call("remove"_name, index);
     }
     system_index_.del_item(system_name);
-    systems_.at(index) = py::none();
+    systems_[index] = py::none();
     (index < system_count_ ? free_indices_ : free_non_component_indices_).push_back(index);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 
 #include "memory/reserve_spec.hpp"
 #include "python/python.hpp"
@@ -84,7 +85,7 @@ public:
 private:
     u32 take_index(bool has_components);
 
-    std::vector<py::Object> systems_;
+    std::map<u32, py::Object> systems_;
     py::Dict system_index_;
     py::List update_order_;
     bool initialized_ = false;

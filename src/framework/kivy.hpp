@@ -26,6 +26,15 @@ inline constinit const py::Global Widget{"kivy.uix.widget", "Widget"};
 inline constinit const py::Global WidgetException{"kivy.uix.widget", "WidgetException"};
 inline constinit const py::Global Window{"kivy.core.window", "Window"};
 
+/// Kivy's graphics objects call GL as they are made, which crashes while there is no window.
+inline void ensure_window() { EventLoop.call("ensure_window"_name); }
+
+template <class... Keywords>
+py::Object make_render_context(Keywords&&... keywords) {
+    ensure_window();
+    return RenderContext(std::forward<Keywords>(keywords)...);
+}
+
 /// Lets layout files name a class.
 inline void register_with_factory(const py::Object& cls) {
     Factory.call("register"_name, cls.attr("__name__"_name), "cls"_kw = cls);

@@ -48,7 +48,7 @@ ScopedFlag Renderer::exclusive() {
 
 void Renderer::init(const py::Kwargs& kwargs) {
     // First, so that the widget base makes no canvas of its own, and observers of the keywords find this one.
-    canvas = kivy::RenderContext("use_parent_projection"_kw = true, "nocompiler"_kw = true);
+    canvas = kivy::make_render_context("use_parent_projection"_kw = true, "nocompiler"_kw = true);
     if (const std::optional<py::Object> source = kwargs.find("shader_source"_name)) {
         on_shader_source(*this, *source);
     }

@@ -25,7 +25,7 @@ void PanelNode::init(const py::Kwargs& kwargs) {
         }
     }
 
-    kivy::EventLoop.call("ensure_window"_name);
+    kivy::ensure_window();
     _context = get_current_context();
     _proxy_ref = py::none();
     py::super(py::class_of<PanelNode>(), self()).attr("__init__"_name).apply(py::none(), properties);

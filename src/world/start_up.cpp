@@ -42,7 +42,8 @@ py::Ref<IdLedger> ArenaCore::id_ledger() const {
 
 void ArenaCore::init(const py::Kwargs& kwargs) const {
     // All before the base's initialiser, which applies keywords and layout rules that may need any of them.
-    set_attr("canvas"_name, kivy::RenderContext("use_parent_projection"_kw = true, "use_parent_modelview"_kw = true));
+    set_attr("canvas"_name,
+             kivy::make_render_context("use_parent_projection"_kw = true, "use_parent_modelview"_kw = true));
     set_attr("systems_to_add"_name, py::List());
     set_attr("states"_name, py::Dict());
     set_attr("state_callbacks"_name, py::Dict());
