@@ -58,6 +58,10 @@ void export_to_png(const PanelNode& widget, const py::Object& filename) {
     if (canvas.is_none()) {
         py::raise(py::ValueError, "Cannot export {!r}, it has no canvas", widget);
     }
+    // Kivy cannot make such a framebuffer, and fails half way through trying.
+    if (widget.attr("width"_name) < 1 || widget.attr("height"_name) < 1) {
+        py::raise(py::ValueError, "Cannot export {!r}, it covers no pixel", widget);
+    }
     const py::Object fbo = framebuffer_for(widget), parent = widget.attr("parent"_name);
     const auto draw = [&] {
         fbo.call("add"_name, canvas);

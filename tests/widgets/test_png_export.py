@@ -38,4 +38,7 @@ def test_a_failed_export_raises_and_puts_the_canvas_back(tmpdir):
     before = holder.children[:]
     with pytest.raises(IOError):
         node.export_to_png(str(tmpdir / "missing" / "out.png"))
+    node.height = 0
+    with pytest.raises(ValueError):
+        node.export_to_png(str(tmpdir / "out.png"))
     assert holder.children == before
