@@ -100,18 +100,16 @@ std::vector<void*> Aggregator::gather(u32 entity_id) {
 }
 
 u32 Aggregator::store(u32 entity_id, const std::vector<void*>& addresses, u32 row_index) {
-    entity_block_index_.emplace(entity_id, row_index);
+    entity_block_index_.insert(entity_id, row_index);
     std::ranges::copy(addresses, rows_ + std::size_t{row_index} * count_);
     return row_index;
 }
 
 void Aggregator::remove_entity(u32 entity_id) {
-    const auto found = entity_block_index_.find(entity_id);
-    if (found == entity_block_index_.end()) {
+    const u32 row_index = entity_block_index_.take(entity_id);
+    if (row_index == no_index) {
         py::raise_key_error(entity_id);
     }
-    const u32 row_index = found->second;
-    entity_block_index_.erase(found);
     std::fill_n(rows_ + std::size_t{row_index} * count_, count_, nullptr);
     release_row(row_index);
 }

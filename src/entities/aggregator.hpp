@@ -1,7 +1,6 @@
 #pragma once
 
-#include <unordered_map>
-
+#include "memory/index_map.hpp"
 #include "memory/region_slab.hpp"
 #include "python/python.hpp"
 
@@ -28,14 +27,15 @@ public:
 
     /// An entity that is not in is a KeyError.
     void remove_entity(u32 entity_id);
-    bool contains(u32 entity_id) const { return entity_block_index_.contains(entity_id); }
+    bool contains(u32 entity_id) const { return entity_block_index_.find(entity_id) != no_index; }
     bool check_empty() const { return entity_block_index_.empty(); }
     /// Takes all entities out.
     void clear();
 
     /// The `count` addresses of a row.
     void* const* row(u32 index) const { return rows_ + std::size_t{index} * count_; }
-    void* const* row_of(u32 entity_id) const { return row(entity_block_index_.at(entity_id)); }
+    /// Of an entity that is in.
+    void* const* row_of(u32 entity_id) const { return row(entity_block_index_.find(entity_id)); }
     u32 count() const { return count_; }
     u32 total() const { return total_; }
 
@@ -81,7 +81,7 @@ private:
     u32 count_;
     void** rows_ = nullptr;
     u32 capacity_ = 0;
-    std::unordered_map<u32, u32> entity_block_index_;
+    IndexMap entity_block_index_;
     std::vector<RecordKind> kinds_;
     // The buffers that rows point into. A system may be deleted, or allocated anew, while its records are in here.
     std::vector<py::Ref<Buffer>> sources_;

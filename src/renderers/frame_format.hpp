@@ -24,6 +24,21 @@ struct FrameFormat {
 
 namespace detail {
 
+/// Shifts the indices two at a time. No sum carries into its neighbour, since each names a vertex of the batch.
+[[gnu::always_inline]] inline void write_indices(std::byte* target, const u16* indices, u32 count, u32 first_vertex) {
+#pragma GCC unroll 3
+    for (std::size_t n = 0; n + 1 < count; n += 2) {
+        u32 pair;
+        std::memcpy(&pair, indices + n, sizeof pair);
+        pair += first_vertex * 0x10001;
+        std::memcpy(target + n * sizeof(u16), &pair, sizeof pair);
+    }
+    if (count % 2) {
+        const auto last = static_cast<u16>(indices[count - 1] + first_vertex);
+        std::memcpy(target + (count - 1) * sizeof last, &last, sizeof last);
+    }
+}
+
 template <auto step, class = decltype(step)>
 struct FrameWriter;
 
@@ -75,11 +90,7 @@ struct FrameWriter<step, Vertex (*)(const AttribLayout4F&, const Records&...)> {
         const std::byte* const model_vertices = model.vertex_data();
         const std::size_t model_stride = model.vertex_size();
 
-#pragma GCC unroll 6
-        for (std::size_t n = 0; n < size.index_count; ++n) {
-            const auto index = static_cast<u16>(model_indices[n] + first_vertex);
-            std::memcpy(indices + n * sizeof index, &index, sizeof index);
-        }
+        write_indices(indices, model_indices, size.index_count, first_vertex);
 #pragma GCC unroll 4
         for (std::size_t n = 0; n < size.vertex_count; ++n) {
             AttribLayout4F corner;

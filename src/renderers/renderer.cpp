@@ -39,10 +39,14 @@ void Renderer::references(py::Visitor& visit) {
     models_.references(visit);
 }
 
-ScopedFlag Renderer::exclusive() {
+void Renderer::require_idle() const {
     if (changing_) [[unlikely]] {
         py::raise(py::RuntimeError, "a renderer cannot be changed while it is changing its batches");
     }
+}
+
+ScopedFlag Renderer::exclusive() {
+    require_idle();
     return ScopedFlag(changing_);
 }
 

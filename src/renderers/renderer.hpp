@@ -77,6 +77,7 @@ private:
     /// Held while batches or records change. Python code that runs meanwhile, such as a finaliser or a log handler,
     /// gets a RuntimeError if it tries to change them too.
     [[nodiscard]] ScopedFlag exclusive();
+    void require_idle() const;
     // These need `exclusive`.
     void place(RenderStruct& record, u32 group_key, MeshSize size);
     void vacate(RenderStruct& record);
@@ -85,6 +86,7 @@ private:
     std::vector<RenderStruct*> refresh_batches(bool write) const;
     void rebatch_resized(const std::vector<RenderStruct*>& resized);
 
+    void unregister(const RenderStruct& record) const;
     RenderStruct& record_of(u32 entity_id) const;
     void request_redraw() const;
     template <class Visit>

@@ -65,6 +65,14 @@ py::Ref<TextureManager> Renderer::textures() {
     return variable.get().as<TextureManager>();
 }
 
+void Renderer::unregister(const RenderStruct& record) const {
+    if (record.model) {
+        const u32 entity_id = record.entity_id;
+        const py::Name model_name = record.model->name();
+        WorldModels(arenacore()).unregister_entity(entity_id, model_name);
+    }
+}
+
 RenderStruct& Renderer::record_of(u32 entity_id) const {
     const py::Object system_id = attr("system_id"_name);
     const auto entities = arenacore().attr("entities"_name).as<IndexedMemoryZone>();
@@ -87,6 +95,8 @@ void Renderer::init_component(u32 component_index, u32 entity_id, const ZoneName
     }
     const py::Ref<VertexModel> model = manager.drawable_model(model_key);
     require_in_use(component_index);
+    require_idle();
+    unregister(record(component_index));
     manager.register_entity(entity_id, {attr("system_id"_name), "system_id"}, model->name());
     _init_component(component_index, entity_id, sprite.render, *model, sprite.tex_key);
 }
@@ -127,11 +137,7 @@ void Renderer::remove_component(u32 component_index) {
     if (removed.is_batched()) {
         _unbatch_entity(removed.entity_id, removed);
     }
-    if (removed.model) {
-        const u32 entity_id = removed.entity_id;
-        const py::Name model_name = removed.model->name();
-        WorldModels(arenacore()).unregister_entity(entity_id, model_name);
-    }
+    unregister(removed);
     PooledCompHost::remove_component(component_index);
 }
 
@@ -196,7 +202,7 @@ void Renderer::switch_model(RenderStruct& record, const py::Name& model_name) {
     const py::Name system_id(attr("system_id"_name), "system_id");
     const py::Ref<VertexModel> model = manager.drawable_model(model_name);
     rebatch(record, record.tex_key, size_of(*model), [&] {
-        manager.unregister_entity(record.entity_id, record.model->name());
+        unregister(record);
         manager.register_entity(record.entity_id, system_id, model->name());
         models_.hold(*model);
         models_.release(*std::exchange(record.model, model.get()));

@@ -2,6 +2,8 @@
 
 #include "renderers/renderer_kinds.hpp"
 
+#include <bit>
+
 #include "transforms/records.hpp"
 
 namespace plovix {
@@ -12,7 +14,9 @@ constinit const py::Global layout_7f{Renderer::python_module, "attrib_layout_7f"
 constinit const py::Global layout_4f4ub{Renderer::python_module, "attrib_layout_4f4ub"};
 
 AttribLayout4F moved(const AttribLayout4F& model, const PositionStruct2D& position) {
-    return {{model.pos[0] + position.x, model.pos[1] + position.y}, {model.uvs[0], model.uvs[1]}};
+    // As one addition, which the compiler does not find by itself.
+    using Floats [[gnu::vector_size(sizeof model)]] = float;
+    return std::bit_cast<AttribLayout4F>(std::bit_cast<Floats>(model) + Floats{position.x, position.y, 0, 0});
 }
 
 AttribLayout7F turned(const AttribLayout4F& model, const PositionStruct2D& position, const RotateStruct2D& rotation) {
@@ -21,7 +25,8 @@ AttribLayout7F turned(const AttribLayout4F& model, const PositionStruct2D& posit
 
 AttribLayout8F tinted(const AttribLayout4F& model, const PositionStruct2D& position, const ColorStruct& tint) {
     const auto [r, g, b, a] = tint.color;
-    return {{model.pos[0] + position.x, model.pos[1] + position.y}, {model.uvs[0], model.uvs[1]}, {r, g, b, a}};
+    const auto [pos, uvs] = moved(model, position);
+    return {{pos[0], pos[1]}, {uvs[0], uvs[1]}, {r, g, b, a}};
 }
 
 }  // namespace

@@ -156,6 +156,7 @@ def test_hooks_called_by_hand_leave_no_row_behind(stage):
     renderer.clear_component(0)
     renderer.init_component(1, refilled.entity_id, "general", {"texture": "green"})
     assert stage.boxes() == {GREEN: square(60, 60)}
+    assert refilled.entity_id not in stage.models.model_register[SHARED]
 
     for entity_id in entity_ids:
         stage.world.remove_entity(entity_id)
