@@ -95,8 +95,8 @@ struct FrameWriter<step, Vertex (*)(const AttribLayout4F&, const Records&...)> {
         for (std::size_t n = 0; n < size.vertex_count; ++n) {
             AttribLayout4F corner;
             std::memcpy(&corner, model_vertices + n * model_stride, sizeof corner);
-            const Vertex vertex = step(corner, std::get<i>(records)...);
-            std::memcpy(vertices + (first_vertex + n) * sizeof vertex, &vertex, sizeof vertex);
+            // In place: a vertex that is put together on the stack and then copied stalls the processor.
+            new (vertices + (first_vertex + n) * sizeof(Vertex)) Vertex(step(corner, std::get<i>(records)...));
         }
     }
 };

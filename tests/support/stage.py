@@ -28,7 +28,7 @@ class Stage(object):
         self.draw = draw
         self.renderer = small_renderer(kind, **properties)
         systems = PositionSystem2D(), RotateSystem2D(), ColorSystem(), self.renderer
-        self.world = make_world(*systems, zones={"general": entities}, size_of_arenacore=1024 + entities // 2 + 4096)
+        self.world = make_world(*systems, zones={"general": entities}, size_of_arenacore=6000 + entities)
         self.models = self.world.model_manager
 
     def add(self, texture, x=20, y=20, rotate=0, color=(255, 255, 255, 255), **arguments):
