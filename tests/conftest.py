@@ -113,3 +113,11 @@ def stage(show, draw, textures):
         return made
 
     return make
+
+
+@pytest.fixture
+def fireworks(textures):
+    """A world with the particle systems and no effects yet: see `Fireworks`."""
+    from support.particles import Fireworks
+
+    return Fireworks()

@@ -3,6 +3,8 @@ import re
 import shutil
 from multiprocessing.pool import ThreadPool
 
+import pytest
+
 import plovix_core
 from support import ROOT, run_python
 
@@ -30,12 +32,20 @@ def test_every_module_can_be_imported_and_used_first():
     workers.close()
 
 
-def test_a_module_built_from_other_headers_is_refused(tmpdir):
-    shutil.copytree(os.path.join(PACKAGES, "plovix_core"), str(tmpdir / "plovix_core"))
+@pytest.mark.parametrize(
+    "stale_file, module",
+    [
+        ("plovix_core/memory_handlers/pool.so", "plovix_core.memory_handlers.pool"),
+        ("plovix_particles/libplovix_particles.so", "plovix_particles.emitter"),
+    ],
+)
+def test_a_module_or_library_built_from_other_headers_is_refused(tmpdir, stale_file, module):
+    for package in ("plovix_core", "plovix_particles"):
+        shutil.copytree(os.path.join(PACKAGES, package), str(tmpdir / package))
     with open(os.path.join(PACKAGES, "..", "generated", "header_digest.hpp")) as header:
         digest = header.read().split('"')[1].encode()
-    stub = tmpdir / "plovix_core" / "memory_handlers" / "pool.so"
-    stub.write_binary(stub.read_binary().replace(digest, b"0" * len(digest)))
+    stale = tmpdir / stale_file
+    stale.write_binary(stale.read_binary().replace(digest, b"0" * len(digest)))
 
-    attempt = "try:\n import plovix_core.memory_handlers.pool\nexcept ImportError as error:\n print(error)"
+    attempt = "try:\n import {}\nexcept ImportError as error:\n print(error)".format(module)
     assert "built from other Plovix headers" in run_python("-c", attempt, cwd=str(tmpdir))
