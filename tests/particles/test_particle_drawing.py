@@ -97,8 +97,11 @@ GAME = """
 
 
 def test_an_effect_runs_its_course_in_a_game_from_a_layout(textures, show, draw):
-    with started(GAME.format(shader("particleshader")), "emitters", "particles", "particle_renderer") as world:
+    in_order = ["emitters", "particles", "particle_renderer"]
+    with started(GAME.format(shader("particleshader")), *in_order) as world:
         show(world)
+        # Kivy 1.9's clock registers a layout's systems in any order.
+        world.host_registry.update_order = in_order
         emitters = world.host_registry["emitters"]
         effect = {"texture": "green", "number_of_particles": 4, "speed": 80, "end_scale": 1}
         emitters.load_effect_from_data(effect, "exhaust")
