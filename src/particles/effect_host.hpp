@@ -24,7 +24,7 @@ public:
     /// `remove_component` as a game calls it: a KeyError, with nothing changed, for a slot that has no row.
     void remove_initialised_component(u32 component_index) {
         this->aggregator();  // raises if there is none
-        if (const Record& removed = this->record(component_index); !row_owners_.contains(&removed)) {
+        if (const Record& removed = this->record(component_index); !entry_at(row_owners_, component_index)) {
             py::raise_key_error(removed.entity_id);
         }
         this->remove_component(component_index);
@@ -46,8 +46,7 @@ protected:
             py::raise(py::ValueError, "slot {} of {!r} is not Entity {}'s component in the first of system_names",
                       component_index, this->attr("system_id"_name), entity_id);
         }
-        Record& own = this->record(component_index);
-        own.entity_id = row_owners_[&own] = entity_id;
+        entry_at(row_owners_, component_index) = static_cast<Record*>(row[0])->entity_id = entity_id;
         return records_in(row, std::index_sequence_for<Others...>());
     }
 
@@ -61,9 +60,9 @@ protected:
     void prepare_aggregator(ZonedAggregator& rows) const override { rows.expect_records<Record, Others...>(); }
 
     void free_slot(u32 component_index) override {
-        const auto owner = row_owners_.extract(&this->record(component_index));
-        if (owner && this->aggregator().contains(owner.mapped())) {
-            this->aggregator().remove_entity(owner.mapped());
+        const std::optional<u32> owner = std::exchange(entry_at(row_owners_, component_index), std::nullopt);
+        if (owner && this->aggregator().contains(*owner)) {
+            this->aggregator().remove_entity(*owner);
         }
         clear_component(component_index);
         PooledCompHost::free_slot(component_index);
@@ -77,8 +76,8 @@ private:
         return {*static_cast<Record*>(row[0]), *static_cast<Others*>(row[i + 1])...};
     }
 
-    // The entity under which each record's row was added. Its own `entity_id` is gone once the record is cleared.
-    std::unordered_map<const Record*, u32> row_owners_;
+    // By slot, the entity under which its row was added. The record's own `entity_id` is gone once it is cleared.
+    std::vector<std::optional<u32>> row_owners_;
 };
 
 }  // namespace plovix

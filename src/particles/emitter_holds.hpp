@@ -1,14 +1,21 @@
 #pragma once
 
-#include <unordered_map>
-
 #include "memory/zone.hpp"
 #include "particles/particle_emitter.hpp"
 
 namespace plovix {
 
+/// The entry of a table that grows as far as it is used.
+template <class Entry>
+Entry& entry_at(std::vector<Entry>& table, std::size_t index) {
+    if (index >= table.size()) [[unlikely]] {
+        table.resize(index + 1);
+    }
+    return table[index];
+}
+
 /// Keeps alive the emitters that records point to, since a record cannot hold a reference itself. Views outlive
-/// their system, so each pointer is emptied before its emitter is let go.
+/// their system, so each pointer is emptied before its emitter is let go. The system gives each pointer a number.
 ///
 /// Letting an emitter go may run a game's finaliser. Each operation does that last.
 class EmitterHolds {
@@ -18,40 +25,45 @@ public:
     ~EmitterHolds() { release_all(); }
 
     /// `pointer` is a field of a record in `memory`.
-    void point(ParticleEmitter*& pointer, ParticleEmitter& emitter, MemoryZone& memory) {
-        const Hold before = std::exchange(holds_[&pointer], {emitter, memory});
+    void point(std::size_t number, ParticleEmitter*& pointer, ParticleEmitter& emitter, MemoryZone& memory) {
+        const Hold released_last = std::exchange(entry_at(holds_, number), {&pointer, emitter, memory});
+        released_last.empty_pointer();
         pointer = &emitter;
     }
 
     /// Empties a pointer, and hands over what it pointed to, if anything.
-    py::Ref<ParticleEmitter> take(ParticleEmitter*& pointer) {
-        if (!std::exchange(pointer, nullptr)) {
-            return {};
-        }
-        const auto entry = holds_.extract(&pointer);
-        return entry ? entry.mapped().emitter : py::Ref<ParticleEmitter>();
+    py::Ref<ParticleEmitter> take(std::size_t number) {
+        const Hold taken = number < holds_.size() ? std::exchange(holds_[number], {}) : Hold();
+        taken.empty_pointer();
+        return taken.emitter;
     }
 
     void release_all() {
-        const auto released = std::exchange(holds_, {});
-        for (const auto& [pointer, hold] : released) {
-            *pointer = nullptr;
+        for (const Hold& hold : std::exchange(holds_, {})) {
+            hold.empty_pointer();
         }
     }
 
     void references(py::Visitor& visit) const {
-        for (const auto& [pointer, hold] : holds_) {
+        for (const Hold& hold : holds_) {
             visit(hold.emitter, hold.memory);
         }
     }
 
 private:
     struct Hold {
+        void empty_pointer() const {
+            if (pointer) {
+                *pointer = nullptr;
+            }
+        }
+
+        ParticleEmitter** pointer = nullptr;
         py::Ref<ParticleEmitter> emitter;
         py::Ref<MemoryZone> memory;
     };
 
-    std::unordered_map<ParticleEmitter**, Hold> holds_;
+    std::vector<Hold> holds_;
 };
 
 }  // namespace plovix

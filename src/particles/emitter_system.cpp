@@ -8,6 +8,8 @@
 namespace plovix {
 namespace {
 
+std::size_t hold_number(u32 component_index, std::size_t slot) { return component_index * MAX_EMITTERS + slot; }
+
 /// `slot` is a record's pointer to the emitter. A game's hooks may empty it, which ends the burst.
 void emit_due_particles(ParticleEmitter* const& slot, float dt, const py::Ref<ParticleSystem>& particles) {
     const py::Ref<ParticleEmitter> emitter = *slot;
@@ -63,14 +65,14 @@ py::Ref<ParticleEmitter> EmitterSystem::new_emitter(const py::Object& effect_nam
 
 i32 EmitterSystem::insert_effect_into_component(ParticleEmitter& emitter, EmitterComponent& component) {
     auto& slots = record_in_use(component).emitters;
-    const auto slot = std::ranges::find(slots, nullptr);
-    if (slot == slots.end()) {
+    const std::size_t slot = std::ranges::find(slots, nullptr) - slots.begin();
+    if (slot == MAX_EMITTERS) {
         py::raise(TooManyEmitters,
                   "Change MAX_EMITTERS inparticles_config to have more emitters per entity oruse less emitters");
     }
-    holds_.point(*slot, emitter, allocated_zone());
+    holds_.point(hold_number(component.id(), slot), slots[slot], emitter, allocated_zone());
     component.refresh_list();
-    return static_cast<i32>(slot - slots.begin());
+    return static_cast<i32>(slot);
 }
 
 void EmitterSystem::init_component(u32 component_index, u32 entity_id, const ZoneName& zone, const py::Object& args) {
@@ -86,7 +88,9 @@ void EmitterSystem::clear_component(u32 component_index) {
     const py::Ref<EmitterComponent> component = py::try_cast<EmitterComponent>(view);
     EmitterStruct& cleared = record(component_index);
     std::array<py::Ref<ParticleEmitter>, MAX_EMITTERS> released_last;
-    std::ranges::transform(cleared.emitters, released_last.begin(), [&](auto& slot) { return holds_.take(slot); });
+    for (std::size_t slot = 0; slot < MAX_EMITTERS; ++slot) {
+        released_last[slot] = holds_.take(hold_number(component_index, slot));
+    }
     cleared.entity_id = no_index;
     if (component) {
         component->forget_list();
@@ -105,7 +109,7 @@ void EmitterSystem::remove_effect(u32 entity_id, i32 index) {
     if (index < 0 || index >= i32{MAX_EMITTERS}) {
         py::raise(py::IndexError, "an emitter's index is from 0 to {}, not {}", MAX_EMITTERS - 1, index);
     }
-    const py::Ref<ParticleEmitter> released_last = holds_.take(record_in_use(*component).emitters[index]);
+    const py::Ref<ParticleEmitter> released_last = holds_.take(hold_number(component->id(), index));
     component->refresh_list();
 }
 

@@ -24,6 +24,7 @@ struct ParticleStruct {
     float emit_rotation_delta = 0;
     float rotation_delta = 0;
     float scale_delta = 0;
+    u32 component_index = no_index;
     ParticleEmitter* emitter = nullptr;  // set only through `EmitterHolds`
     std::array<float, 4> color_delta = {};
     std::array<float, 4> color = {255, 255, 255, 255};

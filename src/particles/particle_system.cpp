@@ -19,7 +19,7 @@ void ParticleSystem::allocate(Buffer& master_buffer, const ReserveSpec& reserve_
 void ParticleSystem::references(py::Visitor& visit) {
     EffectHost::references(visit);
     visit(system_names_, count_for_next_slot_.emitter());
-    for (const auto& [particle, count] : counts_) {
+    for (const LiveCount& count : counts_) {
         visit(count.emitter());
     }
 }
@@ -63,8 +63,7 @@ void ParticleSystem::create_particle(ParticleEmitter& emitter) {
 
 u32 ParticleSystem::get_component(const py::Object& zone) {
     const u32 component_index = EffectHost::get_component(zone);
-    const ParticleStruct& particle = record(component_index);
-    counts_[&particle] = std::move(count_for_next_slot_);
+    entry_at(counts_, component_index) = std::move(count_for_next_slot_);
     return component_index;
 }
 
@@ -72,17 +71,18 @@ void ParticleSystem::init_component(u32 component_index, u32 entity_id, const Zo
                                     ParticleEmitter& emitter) {
     const auto [particle, position, rotation, scale, tint] = add_row(component_index, entity_id, zone);
     spawn_particle({particle, position, rotation, scale, tint}, emitter);
-    holds_.point(particle.emitter, emitter, allocated_zone());
+    particle.component_index = component_index;
+    holds_.point(component_index, particle.emitter, emitter, allocated_zone());
 }
 
 void ParticleSystem::clear_component(u32 component_index) {
     ParticleStruct& particle = record(component_index);
-    const py::Ref<ParticleEmitter> released_last = holds_.take(particle.emitter);
+    const py::Ref<ParticleEmitter> released_last = holds_.take(component_index);
     particle = ParticleStruct();
 }
 
 void ParticleSystem::free_slot(u32 component_index) {
-    count_down(record(component_index));
+    count_down(component_index);
     EffectHost::free_slot(component_index);
 }
 
@@ -95,7 +95,7 @@ void ParticleSystem::update(float dt) {
         advance_particle({particle, others...}, *particle.emitter, dt);
         if (particle.has_ended()) {
             const u32 entity_id = particle.entity_id;
-            count_down(particle);
+            count_down(particle.component_index);
             remove_entity(entity_id);
         }
     });

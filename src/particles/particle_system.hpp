@@ -60,10 +60,10 @@ protected:
 
 private:
     /// Does nothing the second time, or for a particle that a game created itself and nobody counted.
-    void count_down(const ParticleStruct& particle) { counts_.extract(&particle); }
+    void count_down(u32 component_index) { entry_at(counts_, component_index) = LiveCount(); }
 
     py::Object system_names_;
-    std::unordered_map<const ParticleStruct*, LiveCount> counts_;
+    std::vector<LiveCount> counts_;  // by slot
     // The count of the particle that is being created, until the world has taken a slot for it.
     LiveCount count_for_next_slot_;
 };
