@@ -14,9 +14,11 @@ find_python27() {
     done
 }
 
+has_display() { [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; }
+
 # Runs a command on the current display, or under Xvfb when there is none.
 with_display() {
-    if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    if has_display; then
         "$@"
     else
         xvfb-run --auto-servernum --server-args='-screen 0 1280x1024x24' "$@"
