@@ -81,8 +81,7 @@ void detail::unpack(const Object& iterable, std::span<Object> items) {
 }
 
 void print(const Object& value) {
-    static constinit const Global standard_output{"sys", "stdout"};
-    const Object stream = standard_output;
+    const Object stream = import("sys").find_attr("stdout"_name).value_or(none());
     if (stream.is_none()) {
         raise(RuntimeError, "lost sys.stdout");
     }
