@@ -1,5 +1,6 @@
 #include "widgets/png_export.hpp"
 
+#include "python/bytes.hpp"
 #include "widgets/child_placement.hpp"
 
 namespace plovix {
@@ -8,7 +9,6 @@ namespace {
 constinit const py::Global ClearBuffers{"kivy.graphics", "ClearBuffers"};
 constinit const py::Global ClearColor{"kivy.graphics", "ClearColor"};
 constinit const py::Global Fbo{"kivy.graphics", "Fbo"};
-constinit const py::Global Scale{"kivy.graphics", "Scale"};
 constinit const py::Global Translate{"kivy.graphics", "Translate"};
 
 /// Python's `try` and `finally`.
@@ -23,20 +23,34 @@ void try_finally(Body body, Cleanup cleanup) {
     cleanup();
 }
 
-/// A cleared framebuffer onto which the widget's rectangle maps, with its top row first.
+/// A cleared framebuffer onto which the widget's rectangle maps.
 py::Object framebuffer_for(const PanelNode& widget) {
     const py::Object fbo = Fbo("size"_kw = widget.attr("size"_name), "with_stencilbuffer"_kw = true);
-    const py::Object x = -widget.attr("x"_name), y = -widget.attr("y"_name) - widget.attr("height"_name);
+    const py::Object x = -widget.attr("x"_name), y = -widget.attr("y"_name);
     fbo.call("__enter__"_name);
     try_finally(
         [&] {
             ClearColor(0, 0, 0, 1);
             ClearBuffers();
-            Scale(1, -1, 1);
             Translate(x, y, 0);
         },
         [&] { fbo.call("__exit__"_name, py::none(), py::none(), py::none()); });
     return fbo;
+}
+
+/// The framebuffer's texture with its top row first, as in an image file. A mirroring matrix would not reach what a
+/// camera draws, which has matrices of its own, and Kivy 1.9 ignores `flipped` when it saves.
+py::Object upright_texture(const py::Object& fbo) {
+    const py::Object texture = fbo.attr("texture"_name);
+    const auto pixels = fbo.attr("pixels"_name).as<py::Bytes>();
+    const std::string_view bottom_up = pixels.view();
+    const std::size_t row_size = std::size_t{4} * texture.attr("width"_name).as<u32>();
+    std::string top_down;
+    for (std::size_t end = bottom_up.size(); end >= row_size; end -= row_size) {
+        top_down += bottom_up.substr(end - row_size, row_size);
+    }
+    texture.call("blit_buffer"_name, py::Bytes(top_down), "colorfmt"_kw = "rgba");
+    return texture;
 }
 
 // Kivy's image writers answer True also when they could not open the file.
@@ -80,7 +94,7 @@ void export_to_png(const PanelNode& widget, const py::Object& filename) {
     } else {
         draw();
     }
-    save(fbo.attr("texture"_name), filename);
+    save(upright_texture(fbo), filename);
 }
 
 }  // namespace plovix

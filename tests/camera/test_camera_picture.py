@@ -1,6 +1,7 @@
 """What the window shows of renderers under a camera that a layout file declares."""
 
 import pytest
+from PIL import Image
 
 from plovix_core.systems import camerarig, fieldplan, placement_units, renderers  # noqa: F401 (for the layout)
 from support.pixels import BLUE, RED, shader
@@ -75,6 +76,14 @@ def test_renderers_scroll_and_zoom_together_in_their_order(game):
     assert game.boxes() == {RED: square(100, 200), BLUE: (104, 196, 108, 204)}
     game.camera.camera_scale = 0.5
     assert game.boxes() == {RED: square(200, 400, 16), BLUE: (208, 392, 216, 408)}
+
+
+def test_the_export_of_a_camera_is_upright(game, tmpdir):
+    game.add("ships", "red", (100, 500))
+    assert game.boxes() == {RED: square(100, 500)}
+    game.camera.export_to_png(str(tmpdir / "view.png"))
+    assert Image.open(str(tmpdir / "view.png")).convert("RGB").getbbox() == square(100, 600 - 500)
+    assert game.boxes() == {RED: square(100, 500)}
 
 
 def test_fingers_drag_the_picture_up_to_the_maps_edge_and_pinch_it(game):
