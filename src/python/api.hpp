@@ -15,9 +15,13 @@
 #define PyHostStr_FromStringAndSize PyUnicode_FromStringAndSize
 #define PyHostStr_InternFromString PyUnicode_InternFromString
 #define PyHostInt_FromLong PyLong_FromLong
+#define PLOVIX_TRASHCAN_BEGIN(object, deallocator) Py_TRASHCAN_BEGIN(object, deallocator)
+#define PLOVIX_TRASHCAN_END(object) Py_TRASHCAN_END
 #else
 #define PyHostStr_Type PyString_Type
 #define PyHostStr_FromStringAndSize PyString_FromStringAndSize
 #define PyHostStr_InternFromString PyString_InternFromString
 #define PyHostInt_FromLong PyInt_FromLong
+#define PLOVIX_TRASHCAN_BEGIN(object, deallocator) Py_TRASHCAN_SAFE_BEGIN(object)
+#define PLOVIX_TRASHCAN_END(object) Py_TRASHCAN_SAFE_END(object)
 #endif

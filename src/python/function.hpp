@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "python/python.hpp"
@@ -74,6 +75,24 @@ decltype(auto) pass(Value& value) {
     }
 }
 
+/// An argument between the two passes over a call's arguments: numbers are converted before any type is checked.
+template <class T>
+struct Staged {
+    explicit Staged(PyObject* argument) : argument(argument) {}
+    auto finish(const char* name) const { return Converter<T>::from_python(Object::borrow(argument), name); }
+
+    PyObject* argument;
+};
+
+template <class T>
+requires std::is_arithmetic_v<T>
+struct Staged<T> {
+    explicit Staged(PyObject* argument) : number(Object::borrow(argument).as<T>()) {}
+    T finish(const char*) const { return number; }
+
+    T number;
+};
+
 template <class Callable, class... P>
 class TypedFunction final : public Function {
 public:
@@ -101,9 +120,9 @@ private:
 
     Object invoke([[maybe_unused]] PyObject* const* arguments) const override {
         return [&]<std::size_t... i>(std::index_sequence<i...>) {
-            return Call{callable_, Converter<std::remove_cvref_t<P>>::from_python(Object::borrow(arguments[i]),
-                                                                                  parameter_name(i))...}
-                .result;
+            [[maybe_unused]] const std::tuple<Staged<std::remove_cvref_t<P>>...> staged{
+                Staged<std::remove_cvref_t<P>>(arguments[i])...};
+            return Call{callable_, std::get<i>(staged).finish(parameter_name(i))...}.result;
         }
         (std::index_sequence_for<P...>());
     }

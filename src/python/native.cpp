@@ -31,13 +31,10 @@ const NativeType* native_type_of(const PyTypeObject* type) {
     return type ? reinterpret_cast<const NativeType*>(type->tp_getset) : nullptr;
 }
 
-void deallocate(PyObject* object) {
+void destroy(PyObject* object) {
     PyTypeObject* type = Py_TYPE(object);
     const NativeType& native_type = *native_type_of(type);
     PyTypeObject* base = native_type.foreign_base;
-    if (PyType_IS_GC(type)) {
-        PyObject_GC_UnTrack(object);
-    }
     // The base would do this too, but only after the destructor has run code that could follow them.
     if (base->tp_weaklistoffset) {
         PyObject_ClearWeakRefs(object);
@@ -55,6 +52,21 @@ void deallocate(PyObject* object) {
     if (PLOVIX_PYTHON3 || type == native_type.type) {
         Py_DECREF(type);
     }
+}
+
+// The trashcan puts off what lies deep in a chain of references, whose release would otherwise overflow the stack.
+void deallocate(PyObject* object) {
+    if (!PyType_IS_GC(Py_TYPE(object))) {
+        return destroy(object);
+    }
+    PyObject_GC_UnTrack(object);
+    // A subclass written in Python has been through it already.
+    if (Py_TYPE(object)->tp_dealloc != deallocate) {
+        return destroy(object);
+    }
+    PLOVIX_TRASHCAN_BEGIN(object, deallocate);
+    destroy(object);
+    PLOVIX_TRASHCAN_END(object);
 }
 
 }  // namespace

@@ -47,6 +47,11 @@ def test_bad_arguments(call, kind, message):
         call()
 
 
+def test_numbers_are_converted_before_types_are_checked():
+    with pytest.raises(OverflowError):
+        echo(1, None, 10**400)
+
+
 def test_the_other_string_type_is_not_a_str():
     with pytest.raises(TypeError):
         echo(1, other_string("a"))
@@ -80,6 +85,17 @@ def test_cycles_through_native_references_and_kivy_bindings_are_collected():
     gc.collect()
     assert watcher() is None
     assert (live_nodes(), sys.getrefcount(Leaf), sys.getrefcount(Hooked)) == before
+
+
+@pytest.mark.parametrize("kinds", [[Node], [Node, Hooked]])
+def test_a_long_chain_is_released_without_overflowing_the_stack(kinds):
+    gc.collect()
+    before, head = live_nodes(), None
+    for kind in kinds * (100000 // len(kinds)):
+        tail, head = head, kind.__new__(kind)
+        head.next = tail
+    del head, tail
+    assert live_nodes() == before
 
 
 def test_one_native_class_cannot_pass_for_another():
