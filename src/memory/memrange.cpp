@@ -13,6 +13,12 @@ bool is_marked_free(const std::byte* record, u32 type_size) {
 
 }  // namespace
 
+void memrange_iter::init(IndexedMemoryZone& memory_index, i32 start, i32 end) {
+    current_ = static_cast<u32>(start);
+    end_ = static_cast<u32>(end);
+    memory_index_ = memory_index;
+}
+
 py::Object memrange_iter::next() {
     const MemoryZone& zone = memory_index_->memory_zone();
     while (current_ < std::min(end_, zone.count())) {
@@ -26,9 +32,8 @@ py::Object memrange_iter::next() {
     py::raise(py::StopIteration);
 }
 
-memrange::memrange(IndexedMemoryZone& memory_index, const py::Object& start, const py::Object& end,
-                   const py::Object& zone)
-    : memory_index_(memory_index) {
+void memrange::init(IndexedMemoryZone& memory_index, const py::Object& start, const py::Object& end,
+                    const py::Object& zone) {
     const MemoryZone& memory_zone = memory_index.memory_zone();
     if (zone.is_none()) {
         start_ = start.as<u32>();
@@ -39,10 +44,9 @@ memrange::memrange(IndexedMemoryZone& memory_index, const py::Object& start, con
         start_ = range.start;
         end_ = range.end + 1;
     }
+    memory_index_ = memory_index;
 }
 
-py::Ref<memrange_iter> memrange::iterate() const {
-    return py::make<memrange_iter>(*memory_index_, py::Object(start_).as<i32>(), py::Object(end_).as<i32>());
-}
+py::Object memrange::iterate() const { return py::class_of<memrange_iter>()(*memory_index_, start_, end_); }
 
 }  // namespace plovix

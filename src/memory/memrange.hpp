@@ -10,8 +10,7 @@ class memrange_iter : public py::Native {
 public:
     static constexpr const char* python_module = "plovix_core.memory_handlers.utils";
 
-    memrange_iter(IndexedMemoryZone& memory_index, i32 start, i32 end)
-        : memory_index_(memory_index), current_(static_cast<u32>(start)), end_(static_cast<u32>(end)) {}
+    void init(IndexedMemoryZone& memory_index, i32 start, i32 end);
 
     /// The next view; raises StopIteration at the end.
     py::Object next();
@@ -20,8 +19,8 @@ public:
 
 private:
     py::Ref<IndexedMemoryZone> memory_index_;
-    u32 current_;
-    u32 end_;
+    u32 current_ = 0;
+    u32 end_ = 0;
 };
 
 /// A part of an `IndexedMemoryZone`, which can be walked any number of times.
@@ -30,17 +29,16 @@ public:
     static constexpr const char* python_module = memrange_iter::python_module;
 
     /// A `zone` that is not None takes the place of `start` and `end`.
-    explicit memrange(IndexedMemoryZone& memory_index, const py::Object& start = 0, const py::Object& end = {},
-                      const py::Object& zone = {});
+    void init(IndexedMemoryZone& memory_index, const py::Object& start, const py::Object& end, const py::Object& zone);
 
-    py::Ref<memrange_iter> iterate() const;
+    py::Object iterate() const;
 
     void references(py::Visitor& visit) override { visit(memory_index_); }
 
 private:
     py::Ref<IndexedMemoryZone> memory_index_;
-    u32 start_;
-    u32 end_;
+    u32 start_ = 0;
+    u32 end_ = 0;
 };
 
 }  // namespace plovix

@@ -207,8 +207,8 @@ void test_indexed_memory_zone(u32 size_in_kb, u32 pool_block_size, i32 general_c
         print_creation(*first, first_index, "in creation");
         print_creation(*second, second_index, "in creation 2");
     }
-    print_ids(py::make<memrange>(*first));
-    print_ids(py::make<memrange>(*first, 0, py::none(), "test"));
+    print_ids(py::class_of<memrange>()(first));
+    print_ids(py::class_of<memrange>()(first, "zone"_kw = "test"));
 }
 
 }  // namespace plovix::selfcheck

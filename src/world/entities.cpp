@@ -146,9 +146,9 @@ void ArenaCore::remove_entities() const {
 }
 
 void ArenaCore::clear_entities() const {
-    const auto active = py::make<memrange>(id_ledger()->memory_index());
+    const py::Object active = py::class_of<memrange>()(id_ledger()->memory_index());
     RemovalQueue(*this).in_bulk([&] {
-        for (const py::Object& entity : py::Object(active)) {
+        for (const py::Object& entity : active) {
             call_method("remove_entity"_name, entity.as<Entity>()->id());
         }
     });

@@ -147,6 +147,12 @@ def test_memrange_walks_the_records_in_use():
     with pytest.raises(ValueError):
         walk(zone="typo")
 
+    class Ships(memrange):
+        def __init__(self, world):
+            super(Ships, self).__init__(world.entities, zone="ships")
+
+    assert [entity.entity_id for entity in Ships(world)] == ships
+
 
 def test_pooled_sizes():
     system = PooledCompHost(type_size=12, component_type=MemComponent, system_id="pool")
