@@ -7,7 +7,7 @@ namespace plovix {
 /// Which entities draw which model. Each registration can be taken back once, whatever became of the model.
 class ModelRegister {
 public:
-    /// The same renderer twice counts once.
+    /// The same renderer twice counts once, while it is the only one that draws the entity with that model.
     void add(u32 entity_id, const py::Object& system_id, const py::Object& model_name);
     /// A KeyError for what is not registered.
     void remove(u32 entity_id, const py::Object& model_name);

@@ -10,9 +10,11 @@ constinit const py::Global parse_json{"json", "load"};
 
 py::Object read_texture(const py::Object& path) { return CoreImage(path, "nocache"_kw = true).attr("texture"_name); }
 
+/// Never of a subclass, whose `__hash__` could change the tables in the middle of an operation.
 py::Str plain_string(const py::Object& name) {
-    const std::optional<py::Str> text = py::Str::from_any_string(name);
-    return text ? text->str() : name.str();
+    const std::optional<py::Str> any_string = py::Str::from_any_string(name);
+    const py::Str text = any_string ? any_string->str() : name.str();
+    return py::Str::is_exactly(text) ? text : py::Str(text.view());
 }
 
 }  // namespace
