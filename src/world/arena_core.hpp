@@ -28,7 +28,7 @@ public:
     // Entities: entities.cpp.
     u32 get_entity(const ZoneName& zone) const { return id_ledger()->generate_entity(zone); }
     /// All or nothing.
-    u32 init_entity(const std::optional<py::Dict>& components_to_use, const py::List& component_order,
+    u32 init_entity(const std::optional<py::Dict>& components_to_use, const std::optional<py::List>& order,
                     const ZoneName& zone) const;
     void timed_remove_entity(u32 entity_id, const py::Object& dt) const;
     /// If a system fails, what is removed stays removed, and a second call goes on from there.

@@ -57,8 +57,15 @@ void free_row(const ArenaCore& world, IdLedger& ledger, Entity& entity) {
 
 }  // namespace
 
-u32 ArenaCore::init_entity(const std::optional<py::Dict>& components_to_use, const py::List& component_order,
+u32 ArenaCore::init_entity(const std::optional<py::Dict>& components_to_use, const std::optional<py::List>& order,
                            const ZoneName& zone) const {
+    if (!order) {
+        py::raise(py::TypeError, "'NoneType' object is not iterable");
+    }
+    const py::List& component_order = *order;
+    if (!components_to_use && component_order.size() > 0) {
+        py::raise(py::TypeError, "'NoneType' object is not subscriptable");
+    }
     const py::Object arguments = components_to_use ? py::Object(*components_to_use) : py::none();
     const auto ledger = id_ledger();
     const auto registry = host_registry();
@@ -133,8 +140,8 @@ void ArenaCore::remove_entities() const {
     const py::Tuple queued = py::Tuple::from(queue.ids());
     queue.in_bulk([&] {
         for (std::size_t position = 0; position < queued.size(); ++position) {
-            const auto entity_id = queued.item(position).as<u32>();
-            if (!queue.is_struck_out(entity_id, position) && ledger->is_active(entity_id)) {
+            const py::Object entity_id = queued.item(position);
+            if (!queue.is_struck_out(entity_id, position) && ledger->is_active(entity_id.as<u32>())) {
                 call_method("remove_entity"_name, entity_id);
             }
             // Still there if it was never active, or if a subclass has kept the entity.

@@ -10,7 +10,7 @@ void RemovalQueue::install(const py::Facade& world) {
 RemovalQueue::RemovalQueue(const py::Facade& world)
     : world_(world), ids_(world.attr("entities_to_remove"_name)), struck_out_(world.attr("_struck_out"_name)) {}
 
-void RemovalQueue::forget(u32 entity_id) {
+void RemovalQueue::forget(const py::Object& entity_id) {
     const std::size_t length = ids_.size();
     if (length == 0) {
         return;
@@ -19,12 +19,12 @@ void RemovalQueue::forget(u32 entity_id) {
         struck_out_.set_item(entity_id, length);
         return;
     }
-    for (const py::Object id = entity_id; ids_.contains(id);) {
-        ids_.call("remove"_name, id);
+    while (ids_.contains(entity_id)) {
+        ids_.call("remove"_name, entity_id);
     }
 }
 
-bool RemovalQueue::is_struck_out(u32 entity_id, std::size_t position) const {
+bool RemovalQueue::is_struck_out(const py::Object& entity_id, std::size_t position) const {
     const std::optional<py::Object> end = struck_out_.as<py::Dict>().find(entity_id);
     return end && position < end->as<std::size_t>();
 }
@@ -39,7 +39,7 @@ void RemovalQueue::end_bulk() {
     const py::List kept;
     std::size_t position = 0;
     for (const py::Object& id : ids_) {
-        if (!is_struck_out(id.as<u32>(), position++)) {
+        if (!is_struck_out(id, position++)) {
             kept.append(id);
         }
     }

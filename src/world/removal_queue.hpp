@@ -15,10 +15,10 @@ public:
     explicit RemovalQueue(const py::Facade& world);
 
     const py::Object& ids() const { return ids_; }
-    /// Takes out each entry that the entity has now.
-    void forget(u32 entity_id);
+    /// Takes out each entry that the entity has now. Ids stay objects here, since a game may have appended anything.
+    void forget(const py::Object& entity_id);
     /// During `in_bulk`: whether the entry at this position has been taken out.
-    bool is_struck_out(u32 entity_id, std::size_t position) const;
+    bool is_struck_out(const py::Object& entity_id, std::size_t position) const;
 
     /// Runs `remove_many`, during which entries keep their positions.
     template <class Body>

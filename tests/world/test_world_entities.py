@@ -129,6 +129,13 @@ def test_an_id_leaves_the_queue_with_its_entity(world):
     assert is_empty(world) and world.entities_to_remove == []
 
 
+def test_what_is_no_id_stops_the_queue_but_keeps_no_removed_id_in_it(world):
+    gone, waiting = create(world), create(world)
+    world.entities_to_remove += [gone, None, waiting]
+    pytest.raises(TypeError, world.remove_entities)
+    assert (world.entities_to_remove, live(world.entities)) == ([None, waiting], [waiting])
+
+
 def test_hooks_that_change_the_queue_while_it_is_emptied(world):
     replaced, requeued, later = create(world), create(world), create(world)
 
