@@ -46,6 +46,29 @@ def layout(window):
 
 
 @pytest.fixture
+def start(layout):
+    """A function that gives a layout's root world, started with these systems. It ticks with the real clock."""
+    from kivy.clock import Clock
+
+    from support.world import frames
+
+    worlds = []
+
+    def start_world(text, *system_ids):
+        world = layout(text)
+        worlds.append(world)
+        frames()
+        world.init_arenacore(list(system_ids))
+        assert world.entities is not None
+        frames()
+        return world
+
+    yield start_world
+    for world in worlds:
+        Clock.unschedule(world.update)
+
+
+@pytest.fixture
 def show(window):
     """A function that puts a widget under the window for the length of the test, and gives it back."""
     shown = []

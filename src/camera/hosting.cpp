@@ -10,10 +10,6 @@ bool is_unknown_system(const HostRegistry& registry, const py::Object& widget) {
     return py::try_cast<CompHost>(widget) && !registry.find_system_index(widget.attr("system_id"_name));
 }
 
-py::Object add_system_later(const py::Object& world, const py::Object& system, const py::Object& /*dt*/) {
-    return world.call("add_system"_name, system);
-}
-
 }  // namespace
 
 py::Object CameraRig::index_in_order(const py::Object& widget) const {
@@ -37,9 +33,7 @@ void CameraRig::add_widget(const py::Object& widget) {
     if (!registry || !constructed_ || early_children_.size() > 0) {
         early_children_.append(child);
     } else if (is_unknown_system(*registry, child)) {
-        static const py::Object& later =
-            py::function("plovix_core.systems.camerarig.add_system_later", add_system_later, {"world", "system", "dt"});
-        kivy::Clock.call("schedule_once"_name, py::partial(later, world, child));
+        child.as<CompHost>()->add_system_later(world, kivy::Clock);
     }
 }
 
@@ -96,6 +90,10 @@ void CameraRig::settle_early_children() {
         list_child(self(), child, index);
     }
     for (const auto& [child, index] : places) {
+        // The `on_add_system` of an earlier one may have deleted it.
+        if (!attr("children"_name).contains(child)) {
+            continue;
+        }
         // The world's states find a system's place by its `camerarig`.
         if (const auto system = py::try_cast<CompHost>(child); system && child.attr("camerarig"_name).is_none()) {
             system->note_camerarig(attr("system_id"_name));

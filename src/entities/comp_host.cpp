@@ -12,12 +12,6 @@ constinit const py::Global debug{CompHost::python_module, "debug"};
 constinit const py::Global Component{CompHost::python_module, "Component"};
 constinit const py::Global Logger{CompHost::python_module, "Logger"};
 
-void retry_placement(CompHost& system, const py::Object& instance, const py::Object& camera_id, const py::Object&) {
-    if (system.attr("camerarig"_name).equals(camera_id)) {
-        system.call_method("on_camerarig"_name, instance, camera_id);
-    }
-}
-
 }  // namespace
 
 void CompHost::init(const py::Kwargs& kwargs) {
@@ -179,6 +173,21 @@ void CompHost::disown_components() {
     }
 }
 
+void CompHost::add_system_later(const py::Object& world, const py::Object& clock) {
+    static const py::Object& add = py::function(
+        "plovix_core.systems.comphost.add_system_later",
+        [](CompHost& system, u32 times_deleted, const py::Object& its_world, const py::Object&) {
+            return system.times_deleted_ == times_deleted ? its_world.call("add_system"_name, system) : py::none();
+        },
+        {"system", "times_deleted", "world", "dt"});
+    clock.call("schedule_once"_name, py::partial(add, *this, times_deleted_, world));
+}
+
+void CompHost::leave_world() {
+    ++times_deleted_;
+    disown_components();
+}
+
 void CompHost::note_camerarig(const py::Object& camera_id) {
     const ScopedFlag noting(noting_camerarig_);
     set_attr("camerarig"_name, camera_id);
@@ -205,10 +214,20 @@ void CompHost::on_camerarig(const py::Object& instance, const py::Object& value)
     if (const std::optional<u32> camera = registry->find_system_index(value)) {
         registry->system_at(*camera).call("add_widget"_name, *this);
     } else {
-        static const py::Object& retry = py::function("plovix_core.systems.comphost.retry_placement", retry_placement,
-                                                      {"system", "instance", "value", "dt"});
-        kivy::Clock.call("schedule_once"_name, py::partial(retry, *this, instance, value));
+        retry_placement_later(instance, value);
     }
+}
+
+void CompHost::retry_placement_later(const py::Object& instance, const py::Object& camera_id) {
+    static const py::Object& retry = py::function(
+        "plovix_core.systems.comphost.retry_placement",
+        [](CompHost& system, u32 times_deleted, const py::Object& sender, const py::Object& value, const py::Object&) {
+            if (system.times_deleted_ == times_deleted && system.attr("camerarig"_name).equals(value)) {
+                system.call_method("on_camerarig"_name, sender, value);
+            }
+        },
+        {"system", "times_deleted", "instance", "value", "dt"});
+    kivy::Clock.call("schedule_once"_name, py::partial(retry, *this, times_deleted_, instance, camera_id));
 }
 
 }  // namespace plovix

@@ -31,8 +31,11 @@ public:
     /// Sets `camerarig` to the id of the camera under which the system already is, without moving it.
     void note_camerarig(const py::Object& camera_id);
 
-    /// Takes every component out of its entity's row, as when the system leaves its world.
-    void disown_components();
+    /// Has `clock` give the system to the world's `add_system` on the next frame.
+    void add_system_later(const py::Object& world, const py::Object& clock);
+    /// For a system that is deleted: its components leave their entities, and a registration or a move to a camera
+    /// that is still to come is called off.
+    void leave_world();
 
     /// The world; an AttributeError while the game has not set it.
     py::Object arenacore() const;
@@ -46,6 +49,9 @@ public:
     float frame_time = 0;
 
 protected:
+    /// Takes every component out of its entity's row.
+    void disown_components();
+
     // The store of components, which `PooledCompHost` replaces.
     virtual bool is_in_use(u32 component_index) const;
     virtual void require_in_use(u32 component_index) const;
@@ -61,6 +67,7 @@ private:
     void enter_in_row(IdLedger& ledger, u32 component_index, Entry entry);
     void take_out_of_row(u32 component_index);
     void discard_component(u32 component_index);
+    void retry_placement_later(const py::Object& instance, const py::Object& camera_id);
     void trace_update(const char* stage) const;
 
     py::List components_;
@@ -70,6 +77,7 @@ private:
     // and removing that entity would free the slot again, under whoever has it by then.
     std::vector<Entry> entries_;
     py::Ref<IdLedger> ledger_;
+    u32 times_deleted_ = 0;  // a callback that was scheduled under an earlier count does nothing
     bool initialising_ = false;
     bool placement_postponed_ = false;
     bool noting_camerarig_ = false;

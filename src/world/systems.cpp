@@ -1,5 +1,4 @@
 #include "entities/comp_host.hpp"
-#include "python/function.hpp"
 #include "widgets/child_placement.hpp"
 #include "world/arena_core.hpp"
 
@@ -16,10 +15,6 @@ bool is_registered_or_queued(const ArenaCore& world, const CompHost& system) {
     const py::Object queue = world.attr("systems_to_add"_name);
     return world.host_registry()->find_system_index(system.attr("system_id"_name)) ||
            (!queue.is_none() && queue.contains(system));
-}
-
-void add_system_later(const ArenaCore& world, const py::Object& system, const py::Object& /*dt*/) {
-    world.call_method("add_system"_name, system);
 }
 
 }  // namespace
@@ -64,7 +59,7 @@ void ArenaCore::delete_system(const SystemName& system_id) const {
     const auto ledger = attr("id_ledger"_name).as<py::Ref<IdLedger>>();
     registry->remove_system(system_id);
     if (const auto host = py::try_cast<CompHost>(system)) {
-        host->disown_components();
+        host->leave_world();
     }
     if (ledger) {
         ledger->clear_column(system_index);
@@ -77,9 +72,7 @@ void ArenaCore::delete_system(const SystemName& system_id) const {
 void ArenaCore::add_widget(const py::Object& widget, const py::Object& index, const py::Object& canvas) const {
     // A frame later, because a layout file sets a child's id only after it has added the child.
     if (const auto system = py::try_cast<CompHost>(widget); system && !is_registered_or_queued(*this, *system)) {
-        static const py::Object& later =
-            py::function("plovix_core.arenacore.add_system_later", add_system_later, {"world", "system", "dt"});
-        world::Clock.call("schedule_once"_name, py::partial(later, *this, system));
+        system->add_system_later(self(), world::Clock);
     }
     place_child(self(), widget, index, canvas);
 }

@@ -5,7 +5,7 @@ from plovix_core.systems.camerarig import CameraRig
 from plovix_core.systems.comphost import CompHost
 from plovix_core.uix.stagepanes import GameScreenManager
 from support import other_string
-from support.world import frames, make_world, started
+from support.world import frames, make_world
 
 pytestmark = pytest.mark.usefixtures("window")
 
@@ -53,6 +53,22 @@ def test_a_new_system_is_registered_a_frame_later_and_stays_so():
     assert world.host_registry["new"] is new
 
 
+def test_a_system_that_is_deleted_before_its_turn_is_not_registered_again():
+    camera, first, early, late = CameraRig(), Layer("first"), Layer("early"), Layer("late")
+    camera.add_widget(first)
+    camera.add_widget(early)
+    world = make_world(camera)
+    world.add_system(early)
+    first.on_add_system = lambda: world.delete_system("early")
+    frames()
+
+    camera.add_widget(late)
+    world.add_system(late)
+    world.delete_system("late")
+    frames()
+    assert early.hooks == late.hooks == ["add", "remove"] and camera.children == [first]
+
+
 def test_a_bad_id_or_world_is_refused_before_anything_is_added():
     camera = CameraRig()
     world = make_world(camera)
@@ -66,7 +82,7 @@ def test_a_bad_id_or_world_is_refused_before_anything_is_added():
     frames()
 
 
-def test_children_can_be_declared_under_the_camera():
+def test_children_can_be_declared_under_the_camera(start):
     text = """
         <Sheet@CompHost>:
             do_components: False
@@ -84,15 +100,15 @@ def test_children_can_be_declared_under_the_camera():
                 Sheet:
                     system_id: 'x'
         """
-    with started(text, "default_camerarig", "a", "b", "x") as world:
-        assert drawn(world.ids.camera) == "ba-x"
+    world = start(text, "default_camerarig", "a", "b", "x")
+    assert drawn(world.ids.camera) == "ba-x"
 
-        world.gamescreenmanager = GameScreenManager()
-        world.add_state("on", systems_added=["a", "b"])
-        world.add_state("off", systems_removed=["b"])
-        for state, order in [("on", "ba-x"), ("off", "a-x"), ("on", "a-bx")]:
-            world.state = state
-            assert drawn(world.ids.camera) == order
+    world.gamescreenmanager = GameScreenManager()
+    world.add_state("on", systems_added=["a", "b"])
+    world.add_state("off", systems_removed=["b"])
+    for state, order in [("on", "ba-x"), ("off", "a-x"), ("on", "a-bx")]:
+        world.state = state
+        assert drawn(world.ids.camera) == order
 
 
 def test_children_wait_for_the_world_unless_they_leave_first():

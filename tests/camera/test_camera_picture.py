@@ -7,7 +7,7 @@ from plovix_core.systems import camerarig, fieldplan, placement_units, renderers
 from support.pixels import BLUE, RED, shader
 from support.stage import square
 from support.touches import Finger
-from support.world import frames, started
+from support.world import frames
 
 # One renderer is declared under the camera, and one moves there by its `camerarig`.
 LAYOUT = """
@@ -60,11 +60,11 @@ class Game(object):
 
 
 @pytest.fixture
-def game(show, draw, textures, window):
+def game(start, show, draw, textures, window):
     assert tuple(window.size) == (800, 600)
-    with started(LAYOUT, "position", "default_camerarig", "ships", "ground") as world:
-        frames(2)
-        yield Game(show(world), draw)
+    world = start(LAYOUT, "position", "default_camerarig", "ships", "ground")
+    frames(2)
+    return Game(show(world), draw)
 
 
 def test_renderers_scroll_and_zoom_together_in_their_order(game):

@@ -1,10 +1,6 @@
 """Ways to get a world that is ready for entities."""
 
-from contextlib import contextmanager
-from textwrap import dedent
-
 from kivy.clock import Clock
-from kivy.lang import Builder
 
 from plovix_core.arenacore import ArenaCore
 from plovix_core.memory_handlers.utils import memrange
@@ -30,29 +26,6 @@ def frames(count=1):
     """Runs the real clock's callbacks for some frames, without drawing."""
     for _ in range(count):
         Clock.tick()
-
-
-@contextmanager
-def layout(text):
-    """The root widget of a layout, whose rules hold until the block ends."""
-    try:
-        yield Builder.load_string(dedent(text), filename="layout under test")
-    finally:
-        Builder.unload_file("layout under test")
-
-
-@contextmanager
-def started(text, *system_ids):
-    """A layout's root world after `init_arenacore`, with its systems placed. It ticks with the real clock."""
-    with layout(text) as world:
-        frames()
-        world.init_arenacore(list(system_ids))
-        assert world.entities is not None
-        try:
-            frames()
-            yield world
-        finally:
-            Clock.unschedule(world.update)
 
 
 def live(store):

@@ -14,7 +14,7 @@ from plovix_core.managers.host_registry import ZoneAlreadyAddedError
 from plovix_core.systems.comphost import CompHost
 from plovix_core.systems.placement_units import PositionSystem2D
 from support import raises
-from support.world import LogLines, frames, layout, make_world, started
+from support.world import LogLines, frames, make_world
 
 
 class Diarist(CompHost):
@@ -69,7 +69,7 @@ def run_until(condition):
         frames()
 
 
-def test_a_game_from_a_layout_file_on_the_real_clock(window, log):
+def test_a_game_from_a_layout_file_on_the_real_clock(layout, log):
     game = """
         <RuledWorld>:
             zones: {"general": 10}
@@ -83,16 +83,16 @@ def test_a_game_from_a_layout_file_on_the_real_clock(window, log):
                 updateable: True
                 update_time: 0.015625
     """
-    with layout(game) as world:
-        ids = []
+    world = layout(game)
+    ids = []
 
-        def populate():
-            ids.append(world.init_entity({"position": (0, 0), "drift": {"speed": 64}}, ["position", "drift"]))
+    def populate():
+        ids.append(world.init_entity({"position": (0, 0), "drift": {"speed": 64}}, ["position", "drift"]))
 
-        world.init_arenacore(["drift", "position"], callback=populate)
-        assert [level for level, _ in log] == ["error"] and "System_id: drift not attached" in log[0][1]
-        run_until(lambda: ids and world.entities[ids[0]].position.x >= 3)
-        Clock.unschedule(world.update)
+    world.init_arenacore(["drift", "position"], callback=populate)
+    assert [level for level, _ in log] == ["error"] and "System_id: drift not attached" in log[0][1]
+    run_until(lambda: ids and world.entities[ids[0]].position.x >= 3)
+    Clock.unschedule(world.update)
     assert len(ids) == 1 and world.entities[ids[0]].position.x % 1 == 0
 
 
@@ -154,7 +154,23 @@ def test_update_order_pausing_and_deletion(diary):
         world.delete_system("a")
 
 
-def test_states_switch_screens_and_systems(window, capsys):
+def test_a_deleted_system_is_not_brought_back_by_what_was_pending(diary):
+    world = make_world()
+    child, waiting, readded = [Diarist(system_id=name, arenacore=world) for name in ("child", "waiting", "readded")]
+    world.add_widget(child)
+    waiting.camerarig = "camera"
+    world.add_widget(readded)
+    for system in (child, waiting, readded):
+        world.add_system(system)
+        world.delete_system(system.system_id)
+    world.add_widget(readded)
+    world.add_system(CompHost(system_id="camera"))
+    del diary[:]
+    frames(3)
+    assert diary == ["add readded"] and (child.parent, waiting.parent) == (None, None)
+
+
+def test_states_switch_screens_and_systems(start, capsys):
     game = """
         #:import NoTransition kivy.uix.screenmanager.NoTransition
         #:import stagepanes plovix_core.uix.stagepanes
@@ -178,24 +194,24 @@ def test_states_switch_screens_and_systems(window, capsys):
                 GameScreen:
                     name: "menu"
     """
-    with started(game, "stage", "actor", "hud") as world:
-        stage, actor, hud = [world.host_registry[name] for name in ("stage", "actor", "hud")]
-        changes = []
-        world.add_state("menu", "menu", systems_removed=["actor", "hud"], systems_paused=["actor"])
-        world.add_state(
-            "play",
-            systems_added=["stage", "actor", "hud"],
-            systems_unpaused=["actor"],
-            on_change_callback=lambda *names: changes.append(names),
-        )
-        world.state = "menu"
-        assert (actor.parent, hud.parent, actor.paused, world.gamescreenmanager.current) == (None, None, True, "menu")
-        world.state = "play"
-        assert (actor.parent, world.children[0], actor.paused, changes) == (stage, hud, False, [("play", "menu")])
+    world = start(game, "stage", "actor", "hud")
+    stage, actor, hud = [world.host_registry[name] for name in ("stage", "actor", "hud")]
+    changes = []
+    world.add_state("menu", "menu", systems_removed=["actor", "hud"], systems_paused=["actor"])
+    world.add_state(
+        "play",
+        systems_added=["stage", "actor", "hud"],
+        systems_unpaused=["actor"],
+        on_change_callback=lambda *names: changes.append(names),
+    )
+    world.state = "menu"
+    assert (actor.parent, hud.parent, actor.paused, world.gamescreenmanager.current) == (None, None, True, "menu")
+    world.state = "play"
+    assert (actor.parent, world.children[0], actor.paused, changes) == (stage, hud, False, [("play", "menu")])
 
-        world.state = "typo"
-        assert world.state == world._last_state == "initial"
-        assert capsys.readouterr().out == "State does not exist, resetting to initial\n" * 2
+    world.state = "typo"
+    assert world.state == world._last_state == "initial"
+    assert capsys.readouterr().out == "State does not exist, resetting to initial\n" * 2
 
 
 def test_a_world_is_collected_and_its_views_stay_safe():
