@@ -64,7 +64,7 @@ void CameraRig::schedule_settling() {
         py::function("plovix_core.systems.camerarig.settle_early_children",
                      [](CameraRig& camera, const py::Object&) { camera.settle_early_children(); }, {"camera", "dt"});
     if (early_children_.size() > 0 && !attr("arenacore"_name).is_none()) {
-        kivy::Clock.call("schedule_once"_name, py::partial(settle, *this));
+        kivy::schedule_in_turn(kivy::Clock, py::partial(settle, *this));
     }
 }
 

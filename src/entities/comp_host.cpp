@@ -180,7 +180,7 @@ void CompHost::add_system_later(const py::Object& world, const py::Object& clock
             return system.times_deleted_ == times_deleted ? its_world.call("add_system"_name, system) : py::none();
         },
         {"system", "times_deleted", "world", "dt"});
-    clock.call("schedule_once"_name, py::partial(add, *this, times_deleted_, world));
+    kivy::schedule_in_turn(clock, py::partial(add, *this, times_deleted_, world));
 }
 
 void CompHost::leave_world() {
@@ -227,7 +227,7 @@ void CompHost::retry_placement_later(const py::Object& instance, const py::Objec
             }
         },
         {"system", "times_deleted", "instance", "value", "dt"});
-    kivy::Clock.call("schedule_once"_name, py::partial(retry, *this, times_deleted_, instance, camera_id));
+    kivy::schedule_in_turn(kivy::Clock, py::partial(retry, *this, times_deleted_, instance, camera_id));
 }
 
 }  // namespace plovix

@@ -35,6 +35,13 @@ py::Object make_render_context(Keywords&&... keywords) {
     return RenderContext(std::forward<Keywords>(keywords)...);
 }
 
+/// Has `clock` call a `py::partial` on the next frame, after those that were given here before it.
+inline void schedule_in_turn(const py::Object& clock, const py::Object& partial) {
+    // Kivy 1.9 sorts events into buckets by the address of `__self__`, and keeps their order only within a bucket.
+    partial.set_attr("__self__"_name, clock);
+    clock.call("schedule_once"_name, partial);
+}
+
 /// Lets layout files name a class.
 inline void register_with_factory(const py::Object& cls) {
     Factory.call("register"_name, cls.attr("__name__"_name), "cls"_kw = cls);

@@ -4,7 +4,6 @@ from support import run_python
 from support.particles import Fireworks
 from support.pixels import BLUE, GREEN, RED, WHITE, shader
 from support.stage import square
-from support.world import started
 
 
 def test_particles_share_a_model_in_their_own_layout(fireworks):
@@ -96,24 +95,20 @@ GAME = """
 """
 
 
-def test_an_effect_runs_its_course_in_a_game_from_a_layout(textures, show, draw):
-    in_order = ["emitters", "particles", "particle_renderer"]
-    with started(GAME.format(shader("particleshader")), *in_order) as world:
-        show(world)
-        # Kivy 1.9's clock registers a layout's systems in any order.
-        world.host_registry.update_order = in_order
-        emitters = world.host_registry["emitters"]
-        effect = {"texture": "green", "number_of_particles": 4, "speed": 80, "end_scale": 1}
-        emitters.load_effect_from_data(effect, "exhaust")
-        components = {"position": (20, 10), "rotate": 90, "emitters": ["exhaust"]}
-        ship = world.init_entity(components, ["position", "rotate", "emitters"])
+def test_an_effect_runs_its_course_in_a_game_from_a_layout(start, textures, show, draw):
+    world = show(start(GAME.format(shader("particleshader")), "emitters", "particles", "particle_renderer"))
+    emitters = world.host_registry["emitters"]
+    effect = {"texture": "green", "number_of_particles": 4, "speed": 80, "end_scale": 1}
+    emitters.load_effect_from_data(effect, "exhaust")
+    components = {"position": (20, 10), "rotate": 90, "emitters": ["exhaust"]}
+    ship = world.init_entity(components, ["position", "rotate", "emitters"])
 
-        def heights_after_a_step():
-            world.update(0.25)
-            picture = draw()
-            return [y for y in range(30, 128, 10) if picture.at(20, y) == GREEN]
+    def heights_after_a_step():
+        world.update(0.25)
+        picture = draw()
+        return [y for y in range(30, 128, 10) if picture.at(20, y) == GREEN]
 
-        seen = [heights_after_a_step() for _ in range(6)]
-        assert seen[-2:] == [[30, 50, 70]] * 2
-        world.remove_entity(ship)
-        assert [heights_after_a_step() for _ in range(3)] == [[50, 70], [70], []]
+    seen = [heights_after_a_step() for _ in range(6)]
+    assert seen[-2:] == [[30, 50, 70]] * 2
+    world.remove_entity(ship)
+    assert [heights_after_a_step() for _ in range(3)] == [[50, 70], [70], []]

@@ -136,6 +136,20 @@ def test_a_child_system_is_queued_once_and_a_frame_late(diary):
     assert diary == ["add a", "add late", "a", "late"]
 
 
+def test_systems_are_queued_and_reach_their_camera_in_the_order_of_their_adding():
+    world, camera = ArenaCore(), CompHost(system_id="camera")
+    systems = [CompHost(system_id=str(number), do_components=False, arenacore=world) for number in range(40)]
+    for system in [camera] + systems:
+        world.add_widget(system)
+    for system in systems:
+        system.camerarig = "camera"
+    frames(2)
+    assert world.systems_to_add == [camera] + systems
+    world.allocate()
+    frames()
+    assert camera.children == systems[::-1]
+
+
 def test_update_order_pausing_and_deletion(diary):
     world = make_world(*[Diarist(system_id=name) for name in "abcd"])
     a, b, c, d = [world.host_registry[name] for name in "abcd"]
