@@ -17,7 +17,7 @@ py::Object CameraRig::index_in_order(const py::Object& widget) const {
         return 0;
     }
     const py::Object order = attr("render_system_order"_name);
-    const py::Object system_id = widget.attr("system_id"_name).as<SystemName>();
+    const py::Object system_id = widget.attr("system_id"_name).as<py::Name>();
     return order.contains(system_id) ? order.call("index"_name, system_id) : py::Object(0);
 }
 

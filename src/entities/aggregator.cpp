@@ -72,8 +72,8 @@ std::vector<void*> Aggregator::gather(u32 entity_id) {
 
     std::vector<void*> addresses(count_);
     for (u32 i = 0; i < count_; ++i) {
-        const auto name = system_names_.item(i).as<SystemName>();
-        const u32 system_index = registry->get_system_index(name.object());
+        const auto name = system_names_.item(i).as<py::Name>();
+        const u32 system_index = registry->get_system_index(name);
         const auto system = registry->system_at(system_index).as<PooledCompHost>();
         const MemoryZone& zone = system->allocated_zone();
         const u32 component_index = entity->row().component(system_index);

@@ -97,7 +97,7 @@ public:
     /// In bytes.
     u32 get_size() const { return memory_block_->size(); }
     /// Gives the row. The entity must have a component in each named system, and must not be in yet.
-    u32 add_entity(u32 entity_id, const ZoneName& zone) {
+    u32 add_entity(u32 entity_id, const py::Name& zone) {
         return add(entity_id, [&] { return memory_block_->add_data(1, zone); });
     }
 

@@ -52,7 +52,7 @@ void CompHost::trace_update(const char* stage) const {
     }
 }
 
-py::Object CompHost::create_component(u32 entity_id, const ZoneName& zone, const py::Object& args) {
+py::Object CompHost::create_component(u32 entity_id, const py::Name& zone, const py::Object& args) {
     const auto ledger = arenacore().attr("id_ledger"_name).as<IdLedger>();
     const auto system_index = attr("system_index"_name).as<u32>();
     const EntityRow row = ledger->row(entity_id);

@@ -19,7 +19,7 @@ public:
     void _update(float dt);
 
     /// Takes a slot, enters it in the entity's row and has `init_component` fill it. All or nothing.
-    py::Object create_component(u32 entity_id, const ZoneName& zone, const py::Object& args);
+    py::Object create_component(u32 entity_id, const py::Name& zone, const py::Object& args);
     virtual u32 get_component(const py::Object& zone);
     void init_component(const py::Object& component_index, const py::Object& entity_id, const py::Object& zone,
                         const py::Object& args);

@@ -15,8 +15,8 @@ u32 Entity::system_index_of(const py::Object& name) const {
     return *index;
 }
 
-py::Object Entity::get_component(const SystemName& name) const {
-    const u32 system_index = system_index_of(name.object());
+py::Object Entity::get_component(const py::Name& name) const {
+    const u32 system_index = system_index_of(name);
     const u32 component_index = row().component(system_index);
     if (component_index == no_index) {
         py::raise(NoComponentActiveError, "Entity {} have no componentactive for {}", id(), name);

@@ -20,7 +20,7 @@ public:
     /// `no_index` when the entity has no component in the system; an unknown name is an AttributeError.
     u32 get_component_index(const py::Object& name) const { return row().component(system_index_of(name)); }
     /// The view of the entity's component in a system: `entity.position`.
-    py::Object get_component(const SystemName& name) const;
+    py::Object get_component(const py::Name& name) const;
 
     /// The ids of its systems in the order of creation: the very list that it was created with, or None.
     py::Object load_order();

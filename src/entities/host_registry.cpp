@@ -87,7 +87,7 @@ void HostRegistry::add_system(const py::Object& system_name, const py::Object& s
 }
 
 void HostRegistry::remove_system(const py::Object& system_name) {
-    const u32 index = get_system_index(system_name.as<SystemName>().object());
+    const u32 index = get_system_index(system_name.as<py::Name>());
     const py::Object system = system_at(index);
     for (const py::List order = update_order_; order.contains(index);) {
         order.call("remove"_name, index);
@@ -97,7 +97,7 @@ void HostRegistry::remove_system(const py::Object& system_name) {
     (index < system_count_ ? free_indices_ : free_non_component_indices_).push_back(index);
 }
 
-void HostRegistry::configure_system_allocation(const SystemName& system_name) {
+void HostRegistry::configure_system_allocation(const py::Name& system_name) {
     for (const py::Object& zone_name : get_system(system_name).attr("zones"_name)) {
         system_config_->add_system_to_zone(system_name, zone_name);
     }
@@ -110,7 +110,7 @@ py::Dict HostRegistry::get_system_config_dict(const py::Object& system_name) con
 void HostRegistry::set_update_order(const std::optional<py::List>& names) {
     const py::List indices;
     for (const py::Object& name : names ? py::Object(*names) : py::none()) {
-        indices.append(get_system_index(name.as<SystemName>().object()));
+        indices.append(get_system_index(name.as<py::Name>()));
     }
     update_order_ = indices;
 }

@@ -13,9 +13,6 @@ extern const u32 DEFAULT_SYSTEM_COUNT;
 /// The entities of the zone "general", unless the game says otherwise.
 extern const u32 DEFAULT_COUNT;
 
-/// A system's id: like a zone's name, exactly a `str`, or None.
-using SystemName = ZoneName;
-
 inline constexpr const char* host_registry_module = "plovix_core.managers.host_registry";
 inline constinit const py::Global ZoneAlreadyAddedError{host_registry_module, "ZoneAlreadyAddedError"};
 inline constinit const py::Global SystemAlreadyAddedError{host_registry_module, "SystemAlreadyAddedError"};
@@ -26,11 +23,11 @@ class ZoneConfig : public py::Native {
 public:
     static constexpr const char* python_module = host_registry_module;
 
-    ZoneConfig(ZoneName name, u32 count) : zone_name(std::move(name)), count(count) {}
+    ZoneConfig(py::Name name, u32 count) : zone_name(std::move(name)), count(count) {}
 
     void references(py::Visitor& visit) override { visit(systems); }
 
-    const ZoneName zone_name;
+    const py::Name zone_name;
     const py::List systems;
     const u32 count;
 };
@@ -59,7 +56,7 @@ public:
     /// An unknown name is a KeyError.
     u32 get_system_index(const py::Object& name) const;
     std::optional<u32> find_system_index(const py::Object& name) const;
-    py::Object get_system(const SystemName& name) const { return system_at(get_system_index(name.object())); }
+    py::Object get_system(const py::Name& name) const { return system_at(get_system_index(name)); }
     /// None at an index that is free.
     py::Object system_at(u32 index) const;
     /// The registered names, in the order of the host's dict.
@@ -69,7 +66,7 @@ public:
     void add_zone(const py::Object& zone_name, const py::Object& count) { system_config_->add_zone(zone_name, count); }
     void add_system(const py::Object& system_name, const py::Object& system);
     void remove_system(const py::Object& system_name);
-    void configure_system_allocation(const SystemName& system_name);
+    void configure_system_allocation(const py::Name& system_name);
     py::Dict get_system_config_dict(const py::Object& system_name) const;
 
     /// System indices. The game may change this very list, so nothing in it can be trusted.

@@ -9,7 +9,7 @@ void host_registry(py::Module& module) {
         .exception(TooManySystemsError, "There are more systems with components than the world's system_count.");
 
     py::Class<ZoneConfig>(module, "ZoneConfig", "A zone's entity count, and the systems that reserve slots in it.")
-        .constructor<ZoneName, u32>({"name", "count"});
+        .constructor<py::Name, u32>({"name", "count"});
 
     py::Class<SystemConfig>(module, "SystemConfig", "Which system needs how many slots in which zone.")
         .def("add_zone", &SystemConfig::add_zone, {"zone_name", "count"}, "Declares a zone of `count` entities.")

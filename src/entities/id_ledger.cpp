@@ -12,7 +12,7 @@ IdLedger::IdLedger(Buffer& master_buffer, u32 pool_block_size, const ReserveSpec
     }
 }
 
-u32 IdLedger::generate_entity(const ZoneName& zone) {
+u32 IdLedger::generate_entity(const py::Name& zone) {
     const u32 entity_id = memory_index_->memory_zone().get_free_slot(zone);
     clear_entity(entity_id);
     set_entity_active(entity_id);

@@ -18,7 +18,7 @@ public:
         row(entity_id).set_component(system_index, component_id);
     }
     /// Takes a row of the zone, active and without components.
-    u32 generate_entity(const ZoneName& zone);
+    u32 generate_entity(const py::Name& zone);
     /// Refuses a row that is not in use.
     void remove_entity(u32 entity_id);
     void set_entity_active(u32 entity_id) { row(entity_id).activate(entity_id); }

@@ -29,7 +29,7 @@ bool PooledCompHost::is_in_use(u32 component_index) const {
 }
 
 u32 PooledCompHost::get_component(const py::Object& zone) {
-    const ZoneName zone_name(zone, "zone");
+    const py::Name zone_name(zone, "zone");
     const py::Ref<MemoryZone> store = allocated_zone();
     const u32 index = store->get_free_slot(zone_name);
     try {

@@ -40,7 +40,7 @@ void memrange::init(IndexedMemoryZone& memory_index, const py::Object& start, co
         const bool to_the_end = end.is_none() || (py::is_number(end) && end > memory_zone.count());
         end_ = to_the_end ? memory_zone.count() : end.as<u32>();
     } else {
-        const auto range = memory_zone.get_pool_range(memory_zone.get_pool_index_from_name(zone.as<ZoneName>()));
+        const auto range = memory_zone.get_pool_range(memory_zone.get_pool_index_from_name(zone.as<py::Name>()));
         start_ = range.start;
         end_ = range.end + 1;
     }

@@ -16,9 +16,9 @@ bool RegionSlab::check_empty() const {
     return std::ranges::all_of(zones_, [](const auto& zone) { return zone->check_empty(); });
 }
 
-u32 RegionSlab::add_data(u32 count, const ZoneName& zone_name) {
+u32 RegionSlab::add_data(u32 count, const py::Name& zone_name) {
     for (const auto& zone : zones_) {
-        if (zone->name() == zone_name) {
+        if (zone->name().equals(zone_name)) {
             return zone->add_data(count);
         }
     }

@@ -10,18 +10,18 @@ class BlockZone : public py::Native, public FreeList {
 public:
     static constexpr const char* python_module = "plovix_core.memory_handlers.regionslab";
 
-    BlockZone(ZoneName name, u32 start, u32 total) : FreeList(total), start_(start), name_(std::move(name)) {}
+    BlockZone(py::Name name, u32 start, u32 total) : FreeList(total), start_(start), name_(std::move(name)) {}
 
     u32 add_data(u32 count) { return start_ + FreeList::add_data(count); }
     void remove_data(u32 index, u32 count) { FreeList::remove_data(index - start_, count); }
 
     u32 total() const { return size(); }
     u32 start() const { return start_; }
-    const ZoneName& name() const { return name_; }
+    const py::Name& name() const { return name_; }
 
 private:
     u32 start_;
-    ZoneName name_;
+    py::Name name_;
 };
 
 /// Slots in named regions of exact counts with nothing between them, so that all can be walked as one array.
@@ -36,7 +36,7 @@ public:
     std::byte* allocate_memory_with_buffer(Buffer& master) { return area_->allocate_memory_with_buffer(master); }
     void remove_from_buffer() { area_->remove_from_buffer(); }
     /// An unknown region is a KeyError, and a full one throws `std::bad_alloc`: none spills into the next.
-    u32 add_data(u32 count, const ZoneName& zone_name);
+    u32 add_data(u32 count, const py::Name& zone_name);
     void remove_data(u32 index, u32 count);
     BlockZone& get_zone_from_index(u32 index) const;
     std::byte* get_pointer(u32 index) const { return area_->get_pointer(checked_product(index, type_size_)); }

@@ -2,37 +2,17 @@
 
 #include <vector>
 
-#include "python/containers.hpp"
+#include "python/name.hpp"
 
 namespace plovix {
 
-/// A zone's name: exactly a `str`, or None.
-class ZoneName {
-public:
-    ZoneName(const char* name) : name_(name) {}
-    ZoneName(const py::Object& name, const char* argument_name)
-        : name_(name.is_none() ? name : py::Converter<py::Str>::from_python(name, argument_name)) {}
-
-    const py::Object& object() const { return name_; }
-    bool operator==(const ZoneName& other) const { return name_.equals(other.name_); }
-
-private:
-    py::Object name_;
-};
-
 struct ZoneCount {
-    ZoneName name;
+    py::Name name;
     u32 count;
 };
 
 /// How many records are wanted in each zone. From Python it is exactly a dict, whose order is that of the zones.
 using ReserveSpec = std::vector<ZoneCount>;
-
-template <>
-struct py::Converter<ZoneName> {
-    static Object to_python(const ZoneName& name) { return name.object(); }
-    static ZoneName from_python(const Object& value, const char* argument_name) { return {value, argument_name}; }
-};
 
 template <>
 struct py::Converter<ReserveSpec> {
@@ -41,7 +21,7 @@ struct py::Converter<ReserveSpec> {
         Converter<std::optional<Dict>>::from_python(value, argument_name);
         ReserveSpec spec;
         for (const Object& name : value) {
-            spec.push_back({name.as<ZoneName>(), value[name].as<u32>()});
+            spec.push_back({name.as<Name>(), value[name].as<u32>()});
         }
         return spec;
     }

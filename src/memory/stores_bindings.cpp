@@ -29,7 +29,7 @@ void zone(py::Module& module) {
 
 void regionslab(py::Module& module) {
     py::Class<BlockZone>(module, "BlockZone", "One named region of a RegionSlab.")
-        .constructor<ZoneName, u32, u32>({"name", "start", "total"});
+        .constructor<py::Name, u32, u32>({"name", "start", "total"});
     py::Class<RegionSlab>(module, "RegionSlab", "One array of slots, split into named regions of exact counts.")
         .constructor<u32, const ReserveSpec&>({"type_size", "zone_dict"});
 }

@@ -43,7 +43,7 @@ MemoryZone::Location MemoryZone::get_pool_block_slot_indices(u32 index) const {
     return {get_pool_index_from_index(index), pool.get_block_from_index(local), pool.get_slot_index_from_index(local)};
 }
 
-u32 MemoryZone::get_free_slot(const ZoneName& zone_name) {
+u32 MemoryZone::get_free_slot(const py::Name& zone_name) {
     const u32 pool_index = get_pool_index_from_name(zone_name);
     return add_pool_offset(get_pool_from_pool_index(pool_index).get_free_slot(), pool_index);
 }
@@ -63,8 +63,9 @@ u32 MemoryZone::get_pool_end_from_pool_index(u32 pool_index) const {
     return add_pool_offset(get_pool_from_pool_index(pool_index).used(), pool_index);
 }
 
-u32 MemoryZone::get_pool_index_from_name(const ZoneName& zone_name) const {
-    const auto found = std::ranges::find(reserved_names_, zone_name);
+u32 MemoryZone::get_pool_index_from_name(const py::Name& zone_name) const {
+    const auto found =
+        std::ranges::find_if(reserved_names_, [&](const py::Name& name) { return name.equals(zone_name); });
     if (found == reserved_names_.end()) {
         py::raise(py::ValueError, "no memory is reserved for the zone {!r}", zone_name);
     }

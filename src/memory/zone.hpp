@@ -37,14 +37,14 @@ public:
     u32 get_index_from_slot_block_pool_index(u32 slot_index, u32 block_index, u32 pool_index) const;
     Location get_pool_block_slot_indices(u32 index) const;
     /// Throws `std::bad_alloc` when the zone is full. The record's bytes are left as they are.
-    u32 get_free_slot(const ZoneName& zone_name);
+    u32 get_free_slot(const py::Name& zone_name);
     /// Refuses a slot that is not in use.
     void free_slot(u32 index);
     std::byte* get_pointer(u32 index) const;
     /// The first index of the pool that lies above its high-water mark.
     u32 get_pool_end_from_pool_index(u32 pool_index) const;
     Range get_pool_range(u32 pool_index) const { return reserved_ranges_.at(pool_index); }
-    u32 get_pool_index_from_name(const ZoneName& zone_name) const;
+    u32 get_pool_index_from_name(const py::Name& zone_name) const;
     u32 get_pool_offset(u32 pool_index) const { return get_pool_range(pool_index).start; }
     /// In bytes.
     u32 get_size() const;
@@ -71,7 +71,7 @@ private:
 
     std::vector<py::Ref<MemoryPool>> memory_pools_;
     std::vector<Range> reserved_ranges_;
-    std::vector<ZoneName> reserved_names_;
+    std::vector<py::Name> reserved_names_;
     u32 type_size_;
 };
 

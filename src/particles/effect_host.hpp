@@ -37,7 +37,7 @@ public:
 
 protected:
     /// Gives a slot its entity and its row, and gives the records of that row. All or nothing.
-    std::tuple<Record&, Others&...> add_row(u32 component_index, u32 entity_id, const ZoneName& zone) {
+    std::tuple<Record&, Others&...> add_row(u32 component_index, u32 entity_id, const py::Name& zone) {
         const py::Ref<ZonedAggregator> rows = this->aggregator();
         this->allocated_zone().get_pointer(component_index);  // an IndexError, while nothing has changed
         void* const* const row = rows->row(rows->add_entity(entity_id, zone));

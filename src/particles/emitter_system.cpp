@@ -75,7 +75,7 @@ i32 EmitterSystem::insert_effect_into_component(ParticleEmitter& emitter, Emitte
     return static_cast<i32>(slot);
 }
 
-void EmitterSystem::init_component(u32 component_index, u32 entity_id, const ZoneName& zone, const py::Object& args) {
+void EmitterSystem::init_component(u32 component_index, u32 entity_id, const py::Name& zone, const py::Object& args) {
     const py::Ref<EmitterComponent> component = component_at(component_index);
     add_row(component_index, entity_id, zone);
     for (const py::Object& effect_name : args) {

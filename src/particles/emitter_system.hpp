@@ -21,7 +21,7 @@ public:
     void init(const py::Kwargs& kwargs);
 
     // Emitters on entities: emitter_system.cpp.
-    void init_component(u32 component_index, u32 entity_id, const ZoneName& zone, const py::Object& args);
+    void init_component(u32 component_index, u32 entity_id, const py::Name& zone, const py::Object& args);
     void clear_component(u32 component_index) override;
     i32 add_effect(u32 entity_id, const py::Name& effect_name);
     /// The emitter's particles live out their lives.

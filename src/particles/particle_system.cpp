@@ -67,7 +67,7 @@ u32 ParticleSystem::get_component(const py::Object& zone) {
     return component_index;
 }
 
-void ParticleSystem::init_component(u32 component_index, u32 entity_id, const ZoneName& zone,
+void ParticleSystem::init_component(u32 component_index, u32 entity_id, const py::Name& zone,
                                     ParticleEmitter& emitter) {
     const auto [particle, position, rotation, scale, tint] = add_row(component_index, entity_id, zone);
     spawn_particle({particle, position, rotation, scale, tint}, emitter);

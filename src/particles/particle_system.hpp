@@ -49,7 +49,7 @@ public:
     void allocate(Buffer& master_buffer, const ReserveSpec& reserve_spec) override;
 
     u32 get_component(const py::Object& zone) override;
-    void init_component(u32 component_index, u32 entity_id, const ZoneName& zone, ParticleEmitter& emitter);
+    void init_component(u32 component_index, u32 entity_id, const py::Name& zone, ParticleEmitter& emitter);
     void clear_component(u32 component_index) override;
     void update(float dt);
 

@@ -5,6 +5,7 @@
 #include "python/containers.hpp"
 #include "python/error.hpp"
 #include "python/global.hpp"
+#include "python/name.hpp"
 #include "python/native.hpp"
 
 namespace plovix::py {

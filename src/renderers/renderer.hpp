@@ -46,7 +46,7 @@ public:
     void update(const py::Object& force_update, const py::Object& dt);
 
     // Components.
-    void init_component(u32 component_index, u32 entity_id, const ZoneName& zone_name, const py::Object& args);
+    void init_component(u32 component_index, u32 entity_id, const py::Name& zone_name, const py::Object& args);
     void clear_component(u32 component_index);
     void remove_component(u32 component_index) override;
     void batch_entity(u32 entity_id) { _batch_entity(entity_id, record_of(entity_id)); }

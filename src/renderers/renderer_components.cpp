@@ -83,7 +83,7 @@ RenderStruct& Renderer::record_of(u32 entity_id) const {
     return record(component_index);
 }
 
-void Renderer::init_component(u32 component_index, u32 entity_id, const ZoneName& /*zone_name*/,
+void Renderer::init_component(u32 component_index, u32 entity_id, const py::Name& /*zone_name*/,
                               const py::Object& args) {
     const SpriteArguments sprite(args);
     const WorldModels manager(arenacore());

@@ -50,7 +50,7 @@ py::Ref<MemoryZone> make_zone(u32 size_in_kb, u32 pool_block_size) {
 template <class Reach>
 void check_slots(MemoryZone& zone, const py::Object& general_count, const py::Object& test_count, Reach reach) {
     std::vector<u32> indices;
-    const auto take = [&](const ZoneName& name, const py::Object& count) {
+    const auto take = [&](const py::Name& name, const py::Object& count) {
         for ([[maybe_unused]] const py::Object& repetition : py::range(0, count)) {
             const u32 index = indices.emplace_back(zone.get_free_slot(name));
             fill(reach(index), static_cast<float>(index));

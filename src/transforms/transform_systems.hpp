@@ -15,7 +15,7 @@ void fill(ColorStruct& record, u32 entity_id, const py::Object& channels);
 template <class Record>
 class TransformSystem : public RecordHost<Record> {
 public:
-    void init_component(u32 component_index, u32 entity_id, const ZoneName& /*zone*/, const py::Object& args) {
+    void init_component(u32 component_index, u32 entity_id, const py::Name& /*zone*/, const py::Object& args) {
         const py::Ref<MemoryZone> held_while_converting = this->allocated_zone();
         fill(this->record(component_index), entity_id, args);
     }

@@ -26,10 +26,10 @@ public:
     void on_state(const py::Object& instance, const py::Object& value) const;
 
     // Entities: entities.cpp.
-    u32 get_entity(const ZoneName& zone) const { return id_ledger()->generate_entity(zone); }
+    u32 get_entity(const py::Name& zone) const { return id_ledger()->generate_entity(zone); }
     /// All or nothing.
     u32 init_entity(const std::optional<py::Dict>& components_to_use, const std::optional<py::List>& order,
-                    const ZoneName& zone) const;
+                    const py::Name& zone) const;
     void timed_remove_entity(u32 entity_id, const py::Object& dt) const;
     /// If a system fails, what is removed stays removed, and a second call goes on from there.
     void remove_entity(u32 entity_id) const;
@@ -38,7 +38,7 @@ public:
 
     // Systems: systems.cpp.
     void update(const py::Object& dt) const;
-    void delete_system(const SystemName& system_id) const;
+    void delete_system(const py::Name& system_id) const;
     void add_system(const py::Object& widget) const;
     void add_widget(const py::Object& widget, const py::Object& index, const py::Object& canvas) const;
     void remove_widget(const py::Object& widget) const;
@@ -49,7 +49,7 @@ public:
 
 private:
     py::Dict declare_zones() const;
-    py::Object allocate_system(const SystemName& system_id, Buffer& master_buffer, const py::Object& carved) const;
+    py::Object allocate_system(const py::Name& system_id, Buffer& master_buffer, const py::Object& carved) const;
     void abandon_entity(IdLedger& ledger, Entity& entity) const;
     py::List queued_system_ids() const;
     /// The class's base, through `super`.

@@ -10,8 +10,8 @@ void require_distinct_component_systems(const HostRegistry& registry, const py::
     std::vector<u32> seen;
     seen.reserve(system_ids.size());
     for (std::size_t i = 0; i < system_ids.size(); ++i) {
-        const auto system_id = system_ids.item(i).as<SystemName>();
-        const u32 index = registry.get_system_index(system_id.object());
+        const auto system_id = system_ids.item(i).as<py::Name>();
+        const u32 index = registry.get_system_index(system_id);
         if (index >= registry.system_count()) {
             py::raise(py::ValueError, "the system {!r} has no components", system_id);
         }
@@ -58,7 +58,7 @@ void free_row(const ArenaCore& world, IdLedger& ledger, Entity& entity) {
 }  // namespace
 
 u32 ArenaCore::init_entity(const std::optional<py::Dict>& components_to_use, const std::optional<py::List>& order,
-                           const ZoneName& zone) const {
+                           const py::Name& zone) const {
     if (!order) {
         py::raise(py::TypeError, "'NoneType' object is not iterable");
     }
@@ -79,7 +79,7 @@ u32 ArenaCore::init_entity(const std::optional<py::Dict>& components_to_use, con
     try {
         std::string made;
         for (std::size_t i = 0; i < component_order.size(); ++i) {
-            const auto system_id = component_order.item(i).as<SystemName>();
+            const auto system_id = component_order.item(i).as<py::Name>();
             const py::Object index =
                 registry->get_system(system_id).call("create_component"_name, entity_id, zone, arguments[system_id]);
             if (world::debug.get().truthy()) {

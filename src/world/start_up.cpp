@@ -110,7 +110,7 @@ py::Dict ArenaCore::declare_zones() const {
 }
 
 /// Gives the bytes that the system took. Sizes stay Python's numbers here, since a game's system reports them.
-py::Object ArenaCore::allocate_system(const SystemName& system_id, Buffer& master_buffer,
+py::Object ArenaCore::allocate_system(const py::Name& system_id, Buffer& master_buffer,
                                       const py::Object& carved) const {
     const auto registry = host_registry();
     const py::Object system = registry->get_system(system_id);
@@ -157,7 +157,7 @@ void ArenaCore::allocate() const {
 
     py::Object carved = ledger->get_size();
     for (const py::Object& system_id : registry->system_names()) {
-        carved = carved + allocate_system(system_id.as<SystemName>(), *master_buffer, carved);
+        carved = carved + allocate_system(system_id.as<py::Name>(), *master_buffer, carved);
     }
     carved = carved + attr("model_manager"_name)
                           .call("allocate"_name, master_buffer, py::Dict::from(attr("model_format_allocations"_name)));

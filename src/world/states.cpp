@@ -6,7 +6,7 @@ namespace {
 /// What a system is drawn under: its camera system, or the world.
 py::Object home_of(const py::Object& system, const ArenaCore& world) {
     const py::Object camera_id = system.attr("camerarig"_name);
-    return camera_id.is_none() ? world.self() : world.host_registry()->get_system(camera_id.as<SystemName>());
+    return camera_id.is_none() ? world.self() : world.host_registry()->get_system(camera_id.as<py::Name>());
 }
 
 bool is_child(const py::Object& widget, const py::Object& parent) {
@@ -45,7 +45,7 @@ void ArenaCore::on_state(const py::Object& /*instance*/, const py::Object& value
 
     const auto for_each_in = [&](const char* key, auto apply) {
         for (const py::Object& system_id : state[key]) {
-            apply(host_registry()->get_system(system_id.as<SystemName>()));
+            apply(host_registry()->get_system(system_id.as<py::Name>()));
         }
     };
     for_each_in("systems_added", [&](const py::Object& system) {

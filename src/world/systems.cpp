@@ -50,7 +50,7 @@ void ArenaCore::add_system(const py::Object& widget) const {
     system.call("on_add_system"_name);
 }
 
-void ArenaCore::delete_system(const SystemName& system_id) const {
+void ArenaCore::delete_system(const py::Name& system_id) const {
     const auto registry = host_registry();
     const py::Object system = registry->get_system(system_id);
     system.call("on_delete_system"_name);
