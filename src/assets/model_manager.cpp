@@ -1,5 +1,7 @@
 #include "assets/model_manager.hpp"
 
+#include "assets/texture_lookup.hpp"
+
 namespace plovix {
 namespace {
 
@@ -111,8 +113,8 @@ py::Name ModelManager::load_and_fill(const py::Name& format_name, u32 vertex_cou
 py::Name ModelManager::load_textured_rectangle(const py::Name& format_name, float width, float height,
                                                const py::Name& texture_key, const py::Name& name, bool do_copy) {
     return load_and_fill(format_name, 4, 6, name, do_copy, [&](VertexModel& rectangle) {
-        const py::Ref<TextureManager> textures = texture_manager_variable.get().as<TextureManager>();
-        rectangle.set_textured_rectangle(width, height, textures->get_uvs(textures->get_texkey_from_name(texture_key)));
+        const TextureLookup textures(texture_manager_variable);
+        rectangle.set_textured_rectangle(width, height, textures.get_uvs(textures.get_texkey_from_name(texture_key)));
     });
 }
 

@@ -83,10 +83,10 @@ private:
     int next_key_ = 0;
 };
 
-/// The manager that the asset module made at its import, which the renderers and the batches consult.
+/// The manager that the asset module made at its import.
 TextureManager& texture_manager();
 
-/// The asset module's variable for it.
+/// The asset module's variable for it, which a game may assign: see `TextureLookup`.
 inline constinit const py::Global texture_manager_variable{TextureManager::python_module, "texture_manager"};
 
 }  // namespace plovix

@@ -54,15 +54,15 @@ void RenderComponent::set_extent(u32 axis, float extent) const {
 
 py::Object RenderComponent::texture_key() const {
     const u32 key = record().tex_key;
-    return key == no_index ? py::none() : Renderer::textures()->get_texname_from_texkey(key);
+    return key == no_index ? py::none() : Renderer::textures().get_texname_from_texkey(key);
 }
 
 void RenderComponent::set_texture_key(const py::Name& name) const {
-    const py::Ref<TextureManager> textures = Renderer::textures();
-    const u32 old_group_key = textures->get_groupkey_from_texkey(record().tex_key);
-    const u32 key = textures->get_texkey_from_name(name);
-    const py::List uvs = textures->get_uvs(key);
-    const bool keeps_its_batch = textures->get_texkey_in_group(key, old_group_key);
+    const TextureLookup textures = Renderer::textures();
+    const u32 old_group_key = textures.get_groupkey_from_texkey(record().tex_key);
+    const u32 key = textures.get_texkey_from_name(name);
+    const py::List uvs = textures.get_uvs(key);
+    const bool keeps_its_batch = textures.get_texkey_in_group(key, old_group_key);
 
     const py::Ref<VertexModel> shape = quad();
     const auto change = [&] {

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "assets/texture_manager.hpp"
+#include "assets/texture_lookup.hpp"
 #include "batching/batch_manager.hpp"
 #include "entities/pooled_comp_host.hpp"
 #include "python/scoped_flag.hpp"
@@ -59,7 +59,7 @@ public:
     void switch_model(RenderStruct& record, const py::Name& model_name);
 
     /// The module's `texture_manager`.
-    static py::Ref<TextureManager> textures();
+    static TextureLookup textures();
     /// Raises `NotAllocatedError` until `allocate` has succeeded.
     BatchManager& batch_manager() const;
     const py::Object& update_trigger() const { return update_trigger_; }

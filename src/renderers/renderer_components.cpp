@@ -11,10 +11,10 @@ struct SpriteArguments {
     explicit SpriteArguments(const py::Object& args) {
         const py::Dict given = py::Dict::is_exactly(args) ? args.as<py::Dict>() : py::Dict::from(args);
         if (std::optional<py::Object> name = given.find("texture"_name)) {
-            const py::Ref<TextureManager> textures = Renderer::textures();
-            tex_key = textures->get_texkey_from_name(*name);
+            const TextureLookup textures = Renderer::textures();
+            tex_key = textures.get_texkey_from_name(*name);
             texture = std::move(*name);
-            set_size(textures->get_size(tex_key));
+            set_size(textures.get_size(tex_key));
         }
         if (const std::optional<py::Object> size = given.find("size"_name)) {
             set_size(*size);
@@ -60,9 +60,9 @@ void require_model(const RenderStruct& record) {
 
 }  // namespace
 
-py::Ref<TextureManager> Renderer::textures() {
+TextureLookup Renderer::textures() {
     static constinit const py::Global variable{python_module, "texture_manager"};
-    return variable.get().as<TextureManager>();
+    return TextureLookup(variable);
 }
 
 void Renderer::unregister(const RenderStruct& record) const {
@@ -152,7 +152,7 @@ RenderStruct& Renderer::_batch_entity(u32 /*entity_id*/, RenderStruct& record) {
     if (!record.is_batched()) {
         {
             const ScopedFlag changing = exclusive();
-            const u32 group_key = textures()->get_groupkey_from_texkey(record.tex_key);
+            const u32 group_key = textures().get_groupkey_from_texkey(record.tex_key);
             place(record, group_key, size_of(*record.model));
         }
         request_redraw();
@@ -176,7 +176,7 @@ void Renderer::rebatch(RenderStruct& record, u32 tex_key, MeshSize size, const s
         const ScopedFlag changing = exclusive();
         const u32 old_group_key = batch_manager().batch(record.batch_id).tex_key;
         const MeshSize old_size = record.reserved();
-        const u32 group_key = textures()->get_groupkey_from_texkey(tex_key);
+        const u32 group_key = textures().get_groupkey_from_texkey(tex_key);
         if (!batch_manager().fits_an_empty_batch(size)) {
             throw std::bad_alloc();
         }
@@ -190,6 +190,7 @@ void Renderer::rebatch(RenderStruct& record, u32 tex_key, MeshSize size, const s
                     vacate(record);
                 }
                 place(record, old_group_key, old_size);
+                request_redraw();  // a batch that was empty meanwhile has lost its frames
             });
             throw;
         }

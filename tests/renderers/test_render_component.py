@@ -7,6 +7,7 @@ from plovix_core.rendering.batching import MaxBatchException
 from support import other_string
 from support.pixels import BLUE, GREEN, RED
 from support.stage import square
+from support.world import frames
 
 
 @pytest.fixture
@@ -96,6 +97,16 @@ def test_a_failed_assignment_changes_nothing(stage, name, value, error):
     with pytest.raises(error):
         setattr(sprite, name, value)
     assert state() == before
+
+
+def test_a_static_renderer_redraws_the_batch_that_a_failed_assignment_emptied(stage):
+    stage = stage(static_rendering=True, force_update=True, size_of_batches=128)
+    sprite = stage.add("red")
+    frames()
+    with pytest.raises(MemoryError):
+        sprite.vertex_count = 8000  # the batch has room for them, but the model manager has not
+    frames()
+    assert stage.boxes() == {RED: square(20, 20)}
 
 
 def test_what_needs_a_batch_a_texture_or_four_corners_raises_without(stage):

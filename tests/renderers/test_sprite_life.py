@@ -8,17 +8,19 @@ import weakref
 import pytest
 
 from plovix_core.entity import NoComponentActiveError
+from plovix_core.managers import asset_depots
 from plovix_core.managers.asset_depots import ModelManager
 from plovix_core.rendering import batching
 from plovix_core.rendering.attrib_layouts import FormatConfig
 from plovix_core.rendering.batching import MaxBatchException
 from plovix_core.rendering.facetset import FacetSet
 from plovix_core.rendering.model import VertexModel
+from plovix_core.systems import renderers
 from plovix_core.systems.placement_units import PositionSystem2D
 from plovix_core.systems.renderers import ColorRenderer, Renderer
 from plovix_core.systems.tint_units import ColorSystem
 from support import NO_INDEX, ROOT, master_buffer, other_string, run_python
-from support.pixels import GREEN, RED, WHITE, gl_buffer_count
+from support.pixels import BLUE, GREEN, RED, WHITE, gl_buffer_count
 from support.stage import Stage, small_renderer, square
 from support.world import LogLines, live, make_world
 
@@ -70,6 +72,40 @@ def test_a_subclass_of_the_model_manager_is_called_by_name(stage):
     stage.world.model_manager.allocate(stage.world.master_buffer, {})
     stage.remove(stage.add("red"))
     assert calls == names
+
+
+def test_a_texture_manager_of_the_games_own_is_called_by_name(stage, textures, monkeypatch):
+    class Renaming(object):
+        """Knows the textures in capitals, at twice their size, mirrored, and under other keys."""
+
+        def get_texkey_from_name(self, name):
+            return textures.get_texkey_from_name(name.lower()) + 1000
+
+        def get_texname_from_texkey(self, key):
+            return textures.get_texname_from_texkey(key - 1000).upper()
+
+        def get_size(self, key):
+            return 16, 16
+
+        def get_uvs(self, key):
+            return [1, 0, 0, 1]
+
+        def get_groupkey_from_texkey(self, key):
+            return key
+
+        def get_texkey_in_group(self, key, group_key):
+            return key == group_key
+
+        def get_texture(self, key):
+            return textures.get_texture(key - 1000)
+
+    for module in (asset_depots, batching, renderers):
+        monkeypatch.setattr(module, "texture_manager", Renaming())
+    stage = stage()
+    sprite = stage.add("FLAG")
+    assert stage.boxes() == {BLUE: (12, 12, 20, 28), RED: (20, 12, 28, 28)}
+    sprite.texture_key = "GREEN"
+    assert (sprite.texture_key, stage.boxes()) == ("GREEN", {GREEN: square(20, 20, 16)})
 
 
 @pytest.mark.parametrize(
@@ -240,6 +276,7 @@ def test_a_process_that_has_drawn_exits_cleanly():
 import sys
 errors = sys.stderr
 from kivy.core.window import Window
+from plovix_core.managers import asset_depots
 from plovix_core.managers.asset_depots import texture_manager
 from support.pixels import RED, striped_texture
 from support.stage import Stage
