@@ -88,6 +88,8 @@ void PXAttribLayout::bind() noexcept {
         for (u32 i = 0; i < attributes_.size(); ++i) {
             if (const u32 location = kivy::attribute_location(self(), i); location != no_index) {
                 const Attribute& attribute = attributes_[i];
+                // The shader enabled it once, but any other shader that changes its format disables it for all.
+                glEnableVertexAttribArray(location);
                 glVertexAttribPointer(location, attribute.count, attribute.gl_type, attribute.normalize,
                                       static_cast<GLsizei>(vertex_size_), reinterpret_cast<void*>(attribute.offset));
                 gl_log_debug_message("PXAttribLayout.bind-glVertexAttribPointer");
@@ -100,8 +102,20 @@ void PXAttribLayout::bind_to_shader(const py::Object& shader) {
     const py::Object old_vertex_source = std::exchange(vertex_source_, shader.attr("vs"_name));
     const py::Object old_fragment_source = std::exchange(fragment_source_, shader.attr("fs"_name));
     const bool relinked = !vertex_source_.is(old_vertex_source) || !fragment_source_.is(old_fragment_source);
+    if (relinked) {
+        offer_only_what_the_shader_reads();
+    }
     kivy::bind_vertex_format(shader, self(), relinked);
     gl_log_debug_message("PXAttribLayout.bind-bind_attrib_layout");
+}
+
+// Kivy may enable an attribute that it has not found, which is a GL error.
+void PXAttribLayout::offer_only_what_the_shader_reads() const {
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    for (u32 i = 0; i < attributes_.size(); ++i) {
+        kivy::set_per_vertex(self(), i, glGetAttribLocation(program, attributes_[i].name.c_str()) >= 0);
+    }
 }
 
 }  // namespace plovix

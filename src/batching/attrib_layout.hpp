@@ -35,6 +35,7 @@ private:
     };
 
     void bind_to_shader(const py::Object& shader);
+    void offer_only_what_the_shader_reads() const;
 
     std::vector<Attribute> attributes_;
     u32 vertex_size_ = 0;

@@ -24,17 +24,20 @@ IndexedBatch::IndexedBatch(u32 tex_key, u32 /*index_count*/, u32 /*vertex_count*
       frame_count_(frame_count),
       mode_(py::to_integer<u32>(mode, "GLuint")),
       entity_components_(std::move(aggregator)) {
-    for (const py::Object& slot : vbos.value_or(py::List())) {
-        frame_data_.push_back(slot.as<FixedFrameData>());
+    for (const py::Object& vbo : vbos.value_or(py::List())) {
+        frame_data_.push_back(vbo.as<FixedFrameData>());
     }
 }
 
-FixedFrameData& IndexedBatch::frame(u32 counter) const {
-    const u32 slot = counter - checked_quotient(counter, frame_count_) * frame_count_;
-    if (slot >= frame_data_.size()) {
-        throw std::out_of_range("list index out of range");
+FixedFrameData& IndexedBatch::slot(u32 index) const {
+    if (index >= frame_data_.size()) {
+        py::raise(py::IndexError, "the batch has no frame {}: its frame_count is {}", index, frame_count_);
     }
-    return *frame_data_[slot];
+    return *frame_data_[index];
+}
+
+FixedFrameData& IndexedBatch::frame(u32 counter) const {
+    return slot(counter - checked_quotient(counter, frame_count_) * frame_count_);
 }
 
 BatchPlace IndexedBatch::add_entity(u32 entity_id, MeshSize size) {
@@ -94,8 +97,8 @@ void IndexedBatch::clear_frames() {
     }
     current_frame_ = 0;
     next_frame_is_filled_ = false;
-    for (const auto& slot : frame_data_) {
-        slot->clear();
+    for (const auto& each : frame_data_) {
+        each->clear();
     }
 }
 

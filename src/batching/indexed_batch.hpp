@@ -66,9 +66,10 @@ public:
     py::Object mesh_instruction;
 
 private:
+    FixedFrameData& slot(u32 index) const;
     FixedFrameData& frame(u32 counter) const;
-    FreeList& vertex_room() const { return frame_data_.at(0)->vertex_vbo().memory_block(); }
-    FreeList& index_room() const { return frame_data_.at(0)->index_vbo().memory_block(); }
+    FreeList& vertex_room() const { return slot(0).vertex_vbo().memory_block(); }
+    FreeList& index_room() const { return slot(0).index_vbo().memory_block(); }
 
     std::vector<py::Ref<FixedFrameData>> frame_data_;
     u32 current_frame_ = 0;

@@ -23,6 +23,7 @@ cdef extern from "framework/bridge_table.hpp" namespace "plovix::kivy":
         int (*fill_vertex_format)(object, VertexAttribute*, long, unsigned) except -1
         object (*active_shader)()
         int (*bind_vertex_format)(object, object, int) except -1
+        int (*set_per_vertex)(object, long, int) except -1
         long (*attribute_location)(object, long) except -1
         int (*delete_buffer_later)(unsigned) except -1
         int (*set_apply)(object, ApplyFunction) except -1
@@ -82,6 +83,13 @@ cdef int bind_vertex_format(object target, object format, int afresh) except -1:
     return 0
 
 
+cdef int set_per_vertex(object target, long attribute, int per_vertex) except -1:
+    cdef VertexFormat format = target
+    if attribute < format.vattr_count:
+        format.vattr[attribute].per_vertex = per_vertex
+    return 0
+
+
 cdef long attribute_location(object target, long attribute) except -1:
     cdef VertexFormat format = target
     if attribute < format.vattr_count and format.vattr[attribute].per_vertex:
@@ -118,6 +126,7 @@ cdef BridgeTable functions
 functions.fill_vertex_format = fill_vertex_format
 functions.active_shader = active_shader
 functions.bind_vertex_format = bind_vertex_format
+functions.set_per_vertex = set_per_vertex
 functions.attribute_location = attribute_location
 functions.delete_buffer_later = delete_buffer_later
 functions.set_apply = set_apply

@@ -21,6 +21,7 @@ struct BridgeTable {
     int (*fill_vertex_format)(PyObject* format, VertexAttribute* attributes, long count, unsigned vertex_size);
     PyObject* (*active_shader)();
     int (*bind_vertex_format)(PyObject* shader, PyObject* format, int afresh);
+    int (*set_per_vertex)(PyObject* format, long attribute, int per_vertex);
     long (*attribute_location)(PyObject* format, long attribute);
     int (*delete_buffer_later)(unsigned name);
     int (*set_apply)(PyObject* instruction, ApplyFunction apply);

@@ -29,6 +29,10 @@ void bind_vertex_format(const py::Object& shader, const py::Object& format, bool
     checked(bridge().bind_vertex_format(shader.ptr(), format.ptr(), afresh));
 }
 
+void set_per_vertex(const py::Object& format, u32 attribute, bool per_vertex) {
+    checked(bridge().set_per_vertex(format.ptr(), attribute, per_vertex));
+}
+
 u32 attribute_location(const py::Object& format, u32 attribute) {
     return static_cast<u32>(checked(bridge().attribute_location(format.ptr(), attribute)));
 }

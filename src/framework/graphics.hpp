@@ -21,6 +21,8 @@ void fill_vertex_format(const py::Object& format, std::span<VertexAttribute> att
 py::Object active_shader();
 /// Has a shader find and enable a format's attributes. It does not notice that it was relinked: say `afresh` then.
 void bind_vertex_format(const py::Object& shader, const py::Object& format, bool afresh);
+/// Shaders pass over an attribute that is not per vertex. At first all are.
+void set_per_vertex(const py::Object& format, u32 attribute, bool per_vertex);
 /// Where the shader that bound the format last has an attribute; `no_index` when it lacks it.
 u32 attribute_location(const py::Object& format, u32 attribute);
 

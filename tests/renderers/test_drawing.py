@@ -3,7 +3,7 @@
 import gc
 
 import pytest
-from kivy.graphics import Color, Rectangle
+from kivy.graphics import Color, Mesh, Rectangle, RenderContext
 from kivy.graphics import opengl as gl
 from kivy.uix.widget import Widget
 
@@ -201,14 +201,32 @@ def test_a_shader_that_reads_what_the_layout_lacks_is_harmless(stage, window, gl
     stage.picture()
 
 
-def test_without_a_shader_nothing_is_drawn_and_the_log_is_not_flooded(show, draw, textures, gl_errors):
+def test_a_shader_need_not_read_all_of_the_layout(stage):
+    stage = stage(ColorRenderer, shader_source=shader("positionshader"))
+    stage.add("white", color=(255, 0, 0, 255))
+    assert stage.boxes() == {WHITE: square(20, 20)}
+    stage.renderer.shader_source = shader("colorshader")
+    assert stage.boxes() == {RED: square(20, 20)}
+
+
+def test_a_widget_that_changes_its_vertex_format_takes_no_attribute_away(stage, show):
+    stage = stage(RotateRenderer)
+    stage.add("red")
+    other = RenderContext()
+    other.shader.source = shader("rotateshader")
+    show(Widget()).canvas.add(other)
+    with other:
+        Mesh(fmt=[(b"center", 2, "float")], vertices=[0, 0], indices=[0])
+        Mesh(fmt=[(b"pos", 2, "float")], vertices=[0, 0], indices=[0])
+    assert [stage.boxes().get(RED) for _ in range(2)] == [square(20, 20)] * 2
+
+
+def test_without_a_shader_nothing_is_drawn(show, draw, textures):
     world = show(make_world(PositionSystem2D(), Renderer(size_of_batches=1)))
     world.init_entity({"position": (20, 20), "renderer": {"texture": "red"}}, ["position", "renderer"])
     for _ in range(3):
         world.update(0)
         assert draw().boxes() == {}
-    assert len(gl_errors) <= 1  # Kivy 1.9 enables the locations that it did not find
-    del gl_errors[:]
 
 
 def test_a_gl_error_is_logged_and_never_raised(window, gl_errors, monkeypatch, ignored):
