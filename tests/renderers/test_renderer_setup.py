@@ -39,6 +39,21 @@ def test_defaults_and_the_memory_that_they_take(kind, system_names, vertex_size,
     assert renderer.get_system_size() == 4096 + size
 
 
+def test_the_trigger_is_made_by_init_and_cannot_be_replaced():
+    class Uninitialised(Renderer):
+        def __init__(self, **kwargs):
+            pass
+
+    assert Uninitialised().update_trigger is None
+    renderer = Renderer()
+    assert callable(renderer.update_trigger)
+    for attempt in (lambda: setattr(renderer, "update_trigger", None), lambda: delattr(renderer, "update_trigger")):
+        with pytest.raises(AttributeError):
+            attempt()
+    with pytest.raises(TypeError, match="positional"):
+        Renderer(1)
+
+
 def test_before_allocation_an_update_does_nothing_and_the_rest_raises():
     renderer = Renderer()
     renderer._update(0)
