@@ -33,6 +33,17 @@ def test_one_finger_pans(camera, settings, start, offset):
     assert camera.camera_pos == offset
 
 
+@pytest.mark.parametrize(
+    "start, disabled, taken, seen_at", [(401, False, False, (401, 50)), (50, True, True, (200, 200))]
+)
+def test_a_touch_that_is_not_grabbed_leaves_no_notes(camera, start, disabled, taken, seen_at):
+    camera.disabled = disabled
+    finger = Finger(start, 50)
+    assert camera.on_touch_down(finger) is taken
+    assert ((finger.x, finger.y), finger.ud, finger.grab_list) == (seen_at, {}, [])
+    finger.lift()
+
+
 def test_the_later_of_two_fingers_zooms_about_the_centre(camera):
     camera.scale_max = 5
     first, second = Finger(100, 100), Finger(160, 180)
