@@ -41,29 +41,42 @@ void ArenaCore::on_state(const py::Object& /*instance*/, const py::Object& value
         return;
     }
     const py::Object state = attr("states"_name)[value];
-    attr("gamescreenmanager"_name).set_attr("state"_name, value);
-
-    const auto for_each_in = [&](const char* key, auto apply) {
+    // Every id is looked up before anything changes, so that a state that names an unknown system changes nothing.
+    const auto systems_in = [&](const char* key) {
+        std::vector<py::Object> systems;
         for (const py::Object& system_id : state[key]) {
-            apply(host_registry()->get_system(system_id.as<py::Name>()));
+            systems.push_back(host_registry()->get_system(system_id.as<py::Name>()));
         }
+        return systems;
     };
-    for_each_in("systems_added", [&](const py::Object& system) {
-        if (is_child(system, self())) {
-            return;
+    const auto with_homes = [&](const char* key) {
+        std::vector<std::pair<py::Object, py::Object>> placements;
+        for (const py::Object& system : systems_in(key)) {
+            placements.emplace_back(system, home_of(system, *this));
         }
-        if (const py::Object home = home_of(system, *this); !is_child(system, home)) {
+        return placements;
+    };
+    const auto added = with_homes("systems_added"), removed = with_homes("systems_removed");
+    const auto paused = systems_in("systems_paused"), unpaused = systems_in("systems_unpaused");
+
+    attr("gamescreenmanager"_name).set_attr("state"_name, value);
+    for (const auto& [system, home] : added) {
+        if (!is_child(system, self()) && !is_child(system, home)) {
             home.call("add_widget"_name, system);
         }
-    });
-    for_each_in("systems_removed", [&](const py::Object& system) {
+    }
+    for (const auto& [system, home] : removed) {
         // A camera is told even when the system is not under it.
-        if (const py::Object home = home_of(system, *this); !home.is(self()) || is_child(system, home)) {
+        if (!home.is(self()) || is_child(system, home)) {
             home.call("remove_widget"_name, system);
         }
-    });
-    for_each_in("systems_paused", [](const py::Object& system) { system.set_attr("paused"_name, true); });
-    for_each_in("systems_unpaused", [](const py::Object& system) { system.set_attr("paused"_name, false); });
+    }
+    for (const py::Object& system : paused) {
+        system.set_attr("paused"_name, true);
+    }
+    for (const py::Object& system : unpaused) {
+        system.set_attr("paused"_name, false);
+    }
 
     if (const py::Object callback = attr("state_callbacks"_name)[value]; !callback.is_none()) {
         callback(value, attr("_last_state"_name));

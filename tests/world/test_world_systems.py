@@ -227,6 +227,16 @@ def test_states_switch_screens_and_systems(start, capsys):
     assert world.state == world._last_state == "initial"
     assert capsys.readouterr().out == "State does not exist, resetting to initial\n" * 2
 
+    world.add_state("broken", "blank", systems_removed=["hud"], systems_paused=["stage", "nowhere"])
+    with pytest.raises(KeyError):
+        world.state = "broken"
+    assert (hud.parent, stage.paused, world.gamescreenmanager.current, world._last_state) == (
+        world,
+        False,
+        "menu",
+        "initial",
+    )
+
 
 def test_a_world_is_collected_and_its_views_stay_safe():
     world = make_world(PositionSystem2D())
