@@ -14,7 +14,7 @@ from plovix_core.managers.host_registry import ZoneAlreadyAddedError
 from plovix_core.systems.comphost import CompHost
 from plovix_core.systems.placement_units import PositionSystem2D
 from support import raises
-from support.world import LogLines, frames, make_world
+from support.world import LogLines, frames, live, make_world
 
 
 class Diarist(CompHost):
@@ -43,7 +43,24 @@ class Drift(CompHost):
 
 
 class RuledWorld(ArenaCore):
-    pass
+    """Notes each of its own operations that the world reaches: it must reach them through the subclass."""
+
+    reached = []
+
+
+def noting(name):
+    def operation(self, *args, **kwargs):
+        self.reached.append(name)
+        return getattr(ArenaCore, name)(self, *args, **kwargs)
+
+    operation.__name__ = name
+    return operation
+
+
+OWN_OPERATIONS = ["ensure_startup", "allocate", "update", "remove_entities", "remove_entity", "get_entity"]
+OWN_OPERATIONS += ["add_widget", "add_system", "remove_widget"]
+for name in OWN_OPERATIONS:
+    setattr(RuledWorld, name, noting(name))
 
 
 Factory.register("Drift", cls=Drift)
@@ -71,29 +88,52 @@ def run_until(condition):
 
 def test_a_game_from_a_layout_file_on_the_real_clock(layout, log):
     game = """
+        #:import NoTransition kivy.uix.screenmanager.NoTransition
+        #:import stagepanes plovix_core.uix.stagepanes
         <RuledWorld>:
             zones: {"general": 10}
             PositionSystem2D:
                 arenacore: root
                 zones: ["general"]
         RuledWorld:
+            gamescreenmanager: screens
             Drift:
                 system_id: "drift"
                 arenacore: root
                 updateable: True
                 update_time: 0.015625
+            GameScreenManager:
+                id: screens
+                transition: NoTransition()
+                GameScreen:
+                    name: "play"
+                GameScreen:
+                    name: "pause"
     """
+    del RuledWorld.reached[:]
     world = layout(game)
     ids = []
 
     def populate():
+        world.add_state("play", "play", systems_added=["drift"], systems_unpaused=["drift"])
+        world.add_state("pause", "pause", systems_removed=["drift"], systems_paused=["drift"])
         ids.append(world.init_entity({"position": (0, 0), "drift": {"speed": 64}}, ["position", "drift"]))
+        world.state = "pause"
 
     world.init_arenacore(["drift", "position"], callback=populate)
     assert [level for level, _ in log] == ["error"] and "System_id: drift not attached" in log[0][1]
-    run_until(lambda: ids and world.entities[ids[0]].position.x >= 3)
+    run_until(lambda: ids)
+    drift, position = world.host_registry["drift"], world.entities[ids[0]].position
+    frames(3)
+    assert (position.x, drift.parent, world.gamescreenmanager.current) == (0, None, "pause")
+
+    world.state = "play"
+    run_until(lambda: position.x >= 3)
+    assert (position.x % 1, drift.parent, world.gamescreenmanager.current) == (0, world, "play")
+    world.timed_remove_entity(ids[0], None)
+    run_until(lambda: not live(world.entities))
     Clock.unschedule(world.update)
-    assert len(ids) == 1 and world.entities[ids[0]].position.x % 1 == 0
+    assert sorted(set(RuledWorld.reached)) == sorted(OWN_OPERATIONS)
 
 
 def test_allocation_reports_and_declares_the_general_zone(log):
