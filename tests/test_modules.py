@@ -32,6 +32,20 @@ def test_every_module_can_be_imported_and_used_first():
     workers.close()
 
 
+@pytest.mark.parametrize("first", ["plovix_core.arenacore", "plovix_core.systems.comphost"])
+def test_the_world_and_the_system_base_load_in_either_order(first):
+    game = """
+import {}
+from plovix_core import arenacore
+from plovix_core.systems import comphost
+world = arenacore.ArenaCore()
+world.add_system(comphost.CompHost(system_id="a"))
+world.allocate()
+print("debug is %s and %s, a is system %d" % (arenacore.debug, comphost.debug, world.host_registry["a"].system_index))
+"""
+    assert "debug is False and False, a is system 0" in run_python("-c", game.format(first))
+
+
 @pytest.mark.parametrize(
     "stale_file, module",
     [
