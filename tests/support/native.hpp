@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "memory/buffer.hpp"
 #include "python/python.hpp"
 
@@ -19,6 +21,33 @@ inline py::Ref<Buffer> master_of(u32 bytes) {
     auto master = py::make<Buffer>(bytes, 1u, 1u);
     master->allocate_memory();
     return master;
+}
+
+/// Whether `body` makes a list or a native object such as a `Vertex`, even one that is gone again when it returns.
+/// New lists come from a free list that the collector never hears of, so that is emptied first; then, with a
+/// threshold of one, the second object alive that the collector tracks starts a collection, which the counts show.
+template <class Body>
+bool makes_tracked_objects(Body body) {
+    const py::Object gc = py::import("gc");
+    const py::Object thresholds = gc.call("get_threshold"_name);
+    const auto restore = [&] {
+        gc.call("set_threshold"_name, thresholds.item(0), thresholds.item(1), thresholds.item(2));
+    };
+    gc.call("collect"_name);
+    const std::vector<py::List> free_lists_taken(100);
+    gc.call("set_threshold"_name, 1);
+    gc.call("collect"_name);
+    bool collected;
+    try {
+        const py::List first;
+        body();
+        collected = gc.call("get_count"_name).item(1).as<int>() > 0;
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    return collected;
 }
 
 }  // namespace plovix
