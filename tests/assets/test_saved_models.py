@@ -7,9 +7,10 @@ import pytest
 
 from plovix_core.managers import asset_depots
 from plovix_core.managers.asset_depots import ModelManager
-from support import master_buffer, run_python
+from support import PY2, master_buffer, run_python
 
 UnpicklingError = asset_depots.pickle.UnpicklingError
+SAMPLES = os.path.join(os.path.dirname(__file__), "saved")
 TINTED = "attrib_layout_4f4ub"
 SAVED = {
     "format_name": TINTED,
@@ -81,8 +82,14 @@ def test_a_saved_model_is_a_text_pickle_that_loads_back(manager, tmpdir):
 
 @pytest.mark.parametrize("host", ["python2", "python3"])
 def test_a_file_from_either_host_loads(manager, host):
-    path = os.path.join(os.path.dirname(__file__), "saved", host + ".pxm")
+    path = os.path.join(SAMPLES, host + ".pxm")
     assert contents(manager.models[manager.load_model_from_pickle(path)]) == SAVED
+
+
+def test_this_host_writes_its_sample_byte_for_byte(manager, tmpdir):
+    manager.pickle_model("ship", str(tmpdir))
+    with open(os.path.join(SAMPLES, "python2.pxm" if PY2 else "python3.pxm"), "rb") as sample:
+        assert (tmpdir / "ship.pxm").read_binary() == sample.read()
 
 
 @pytest.mark.parametrize("protocol", range(pickle.HIGHEST_PROTOCOL + 1))
