@@ -94,7 +94,7 @@ class DriftApp(App):
         texture_manager.load_image(os.path.join(HERE, "assets", "nebula.png"))
         texture_manager.load_atlas(os.path.join(HERE, "assets", "sprites.atlas"))
         for effect in ("exhaust", "vortex"):
-            self.world.host_registry["emitters"].load_effect(os.path.join(HERE, "assets", effect + ".effect"))
+            self.world.host_registry["emitters"].load_effect(os.path.join(HERE, "assets", effect + ".pxp"))
 
         self.create(position=CENTRE, renderer={"texture": "nebula", "size": (MAP_WIDTH, MAP_HEIGHT)})
         self.create(position=CENTRE, rotate=0, emitters=["vortex"])

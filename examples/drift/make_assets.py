@@ -173,7 +173,7 @@ def save_effects():
         emitter = ParticleEmitter(name)
         for parameter, value in parameters.items():
             setattr(emitter, parameter, value)
-        EmitterSystem().pickle_effect(emitter, os.path.join(ASSETS, name + ".effect"))
+        EmitterSystem().pickle_effect(emitter, os.path.join(ASSETS, name + ".pxp"))
 
 
 if __name__ == "__main__":

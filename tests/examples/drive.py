@@ -56,6 +56,9 @@ def drift(app):
     parked, view = ship.pos, tuple(camera.camera_pos)
     yield lambda: len(list(memrange(app.world.entities, zone="particles"))) > 100
     assert ship.pos == parked
+    # Both effects were loaded from their files, one of each mode.
+    emitters = [spark.particles.emitter for spark in memrange(app.world.entities, zone="particles")]
+    assert {(emitter.effect_name, emitter.emitter_type) for emitter in emitters} == {("exhaust", 0), ("vortex", 1)}
 
     press(app, "Play")
     yield settled_on("play")
