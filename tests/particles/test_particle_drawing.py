@@ -48,6 +48,24 @@ def test_each_particle_is_placed_sized_turned_and_tinted(fireworks, show, draw):
     assert draw().boxes() == turned
 
 
+def test_a_broken_or_resized_shared_model_is_drawn_safely(fireworks, show, draw):
+    show(fireworks.world)
+    fireworks.emitter((20, 20))
+    fireworks.emitter((60, 60), texture="green")
+    white, _ = fireworks.emit(0.25)
+    model = white.particle_renderer.model
+    model.indices = [0, 1, 2, 2, 3, 4]
+    fireworks.renderer.update(False, 0)
+    assert draw().boxes() == {GREEN: square(60, 60)}
+
+    model.vertex_count, model.index_count = 7, 9
+    for index, pos in zip((4, 5, 6), ([-14, -14], [-14, 0], [0, -14])):
+        model[index].pos = pos
+    model.indices = [0, 1, 2, 2, 3, 0, 4, 5, 6]
+    fireworks.renderer.update(False, 0)
+    assert draw().boxes() == {WHITE: (6, 6, 24, 24), GREEN: square(60, 60)}
+
+
 def test_a_static_renderer_keeps_its_last_forced_frame(textures, show, draw):
     fireworks = Fireworks(renderer=ParticleRenderer(static_rendering=True, size_of_batches=1))
     show(fireworks.world)
