@@ -39,10 +39,13 @@ void write_saved_file(const py::Object& path, const py::Object& data) {
     unpickle_plain_data(bytes.view());
 
     const bool exists = os_path.call("exists"_name, path).truthy();
-    const bool names_no_file =
-        exists ? !os_path.call("isfile"_name, path).truthy() : !os_path.call("basename"_name, path).truthy();
+    const py::Object directory = os_path.call("dirname"_name, path);
+    const bool names_no_file = exists ? !os_path.call("isfile"_name, path).truthy()
+                                      : !os_path.call("basename"_name, path).truthy() ||
+                                            (directory.truthy() && !os_path.call("isdir"_name, directory).truthy());
     if (names_no_file) {
-        return write_bytes(path, "wb", bytes);  // a device is never replaced, and a directory fails as it should
+        // A device is never replaced, and a directory or a missing folder fails under the caller's own name.
+        return write_bytes(path, "wb", bytes);
     }
     if (exists) {
         write_bytes(path, "ab", py::Bytes(""));  // renaming would not ask whether the old file may be written

@@ -200,7 +200,8 @@ def test_a_save_stays_inside_a_directory_that_exists(manager, tmpdir):
     for name in "../out", "a/../../out", str(tmpdir / "out"):
         pytest.raises(ValueError, manager.pickle_model, manager.copy_model("ship", name), str(inside))
     pytest.raises(KeyError, manager.pickle_model, "unknown", str(inside))
-    pytest.raises(IOError, manager.pickle_model, "ship", str(tmpdir / "missing"))
+    missing = pytest.raises(IOError, manager.pickle_model, "ship", str(tmpdir / "missing"))
+    assert str(tmpdir / "missing" / "ship.pxm") in str(missing.value) and ".tmp" not in str(missing.value)
     assert list(tmpdir.visit()) == [inside]
     inside.mkdir("ship.pxm")
     pytest.raises(IOError, manager.pickle_model, "ship", str(inside))
