@@ -114,7 +114,15 @@ void Function::describe(std::string dotted_name, const char* own_object, Paramet
     if (own_object) {
         parameters_.emplace_back(own_object);
     }
-    parameters_.insert(parameters_.end(), parameters);
+    for (const Parameter& parameter : parameters) {
+        if (std::string_view(parameter.name) == "/") {
+            for (Parameter& earlier : parameters_) {
+                earlier.by_keyword = false;
+            }
+        } else {
+            parameters_.push_back(parameter);
+        }
+    }
     if (parameters_.size() != named_count_ || named_count_ > max_arguments) {
         throw std::logic_error(dotted_name_ + " does not name each of its parameters once");
     }
@@ -124,8 +132,12 @@ const char* Function::name() const { return dotted_name_.c_str() + dotted_name_.
 
 std::string Function::doc() const {
     const List shown;
-    for (const Parameter& parameter : std::span(parameters_).subspan(is_method_)) {
+    for (std::size_t i = is_method_; i < parameters_.size(); ++i) {
+        const Parameter& parameter = parameters_[i];
         shown.append(parameter.fallback ? format("{}={!r}", parameter.name, *parameter.fallback) : Str(parameter.name));
+        if (!parameter.by_keyword && (i + 1 == parameters_.size() || parameters_[i + 1].by_keyword)) {
+            shown.append("/");
+        }
     }
     if (takes_args_) {
         shown.append("*args");
@@ -168,6 +180,10 @@ Object Function::match_and_invoke(std::span<PyObject* const> positional, PyObjec
         const auto parameter =
             std::find_if(parameters_.begin() + is_method_, parameters_.end(),
                          [&](const Parameter& candidate) { return keyword->view() == candidate.name; });
+        if (parameter != parameters_.end() && !parameter->by_keyword) {
+            raise(TypeError, "{}() got some positional-only arguments passed as keyword arguments: '{}'", name(),
+                  *keyword);
+        }
         if (parameter != parameters_.end()) {
             if (std::exchange(arguments[parameter - parameters_.begin()], value)) {
                 raise(TypeError, "{}() got multiple values for keyword argument '{}'", name(), *keyword);

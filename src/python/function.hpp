@@ -18,9 +18,11 @@ struct Parameter {
 
     const char* name;
     std::optional<Object> fallback;
+    bool by_keyword = true;
 };
 
-/// One entry for each C++ parameter, except a method's own object, `Args` and `Kwargs`.
+/// One entry for each C++ parameter, except a method's own object, `Args` and `Kwargs`. As in Python, a "/"
+/// after some of them makes those positional only: `{"size", "/"}`.
 using Parameters = std::initializer_list<Parameter>;
 
 namespace detail {

@@ -16,7 +16,8 @@ void tests(py::Module& module) {
              "Runs test_buffer for each size in a range, and prints those that fail.")
         .def("test_multi_buffer", test_multi_buffer, {"self", "num_buffers", "size_in_kb"},
              "Allocates root buffers side by side and returns them.")
-        .def("test_buffer", test_buffer, {"size_in_kb"}, "Carves eight blocks, gives four back and carves them again.")
+        .def("test_buffer", test_buffer, {"size_in_kb", "/"},
+             "Carves eight blocks, gives four back and carves them again.")
         .def("test_block_index", test_block_index, {"size_in_kb", "block_size"},
              "Writes and reads a block through its views.")
         .def("test_block_read", test_block_read, {"mem_block", "block_index"},

@@ -1,7 +1,7 @@
 import pytest
 
 from plovix_core.memory_handlers import tests as checks
-from support import PY2
+from support import PY2, raises
 
 
 @pytest.mark.parametrize(
@@ -20,6 +20,14 @@ def test_each_routine_passes_in_exactly_the_memory_that_it_needs(routine, least_
     assert routine(least_size, *arguments) is None
     with pytest.raises(MemoryError):
         routine(least_size - 1, *arguments)
+
+
+def test_the_buffer_routine_takes_its_size_by_position_only():
+    with raises(
+        TypeError, "test_buffer() got some positional-only arguments passed as keyword arguments: 'size_in_kb'"
+    ):
+        checks.test_buffer(size_in_kb=8192)
+    assert checks.test_buffer.__doc__.startswith("test_buffer(size_in_kb, /)\n")
 
 
 def test_views_that_would_overlap_are_refused():
