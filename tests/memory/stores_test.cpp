@@ -55,6 +55,15 @@ TEST(FreeList, ZeroBlocksChangeNothing) {
     EXPECT_EQ(list.used_count(), 4u);
 }
 
+TEST(Buffer, StartsZeroedWhereTheHeapWasUsedBefore) {
+    constexpr u32 size = 4 * kib;
+    for (int round = 0; round < 2; ++round) {
+        const auto area = carve(*master_of(size), size, 1);
+        EXPECT_EQ(std::ranges::count(std::span(area->data(), size), std::byte{0}), size) << "round " << round;
+        std::memset(area->data(), 0xAB, size);
+    }
+}
+
 TEST(MemoryBlock, NestsAndGivesBackOnlyWhenAsked) {
     const auto master = master_of(4096);
     const auto outer = carve(*master, 3, 1024);
