@@ -46,6 +46,19 @@ def test_failing_sizes_are_printed(capsys):
     assert capsys.readouterr().out == "(8190, MemoryError())\n(8191, MemoryError())\n"
 
 
+def test_the_routines_call_each_other_through_the_module(monkeypatch, capsys):
+    def replacement(size):
+        if size == 1:
+            raise MemoryError
+        if size == 3:
+            raise KeyboardInterrupt
+
+    monkeypatch.setattr(checks, "test_buffer", replacement)
+    with pytest.raises(KeyboardInterrupt):
+        checks.test_buffer_allocations(None, 0, 5)
+    assert capsys.readouterr().out == "(1, MemoryError())\n"
+
+
 def test_the_indexed_zone_report_has_the_test_zone_first(capsys):
     checks.test_indexed_memory_zone(16384 * 1024, 1, 2, 2)
 
