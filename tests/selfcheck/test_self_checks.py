@@ -1,3 +1,5 @@
+import sys
+
 import pytest
 
 from plovix_core.memory_handlers import tests as checks
@@ -69,3 +71,9 @@ def test_the_indexed_zone_report_has_the_test_zone_first(capsys):
     expected = words + creation(0) + words + creation(1)
     expected += creation(224) + creation(0, "in creation 2") + creation(225) + creation(1, "in creation 2")
     assert capsys.readouterr().out.splitlines() == expected + "0 1 224 225 0 1".split()
+
+
+def test_a_missing_standard_output_is_reported(monkeypatch):
+    monkeypatch.setattr(sys, "stdout", None)
+    with raises(RuntimeError, "lost sys.stdout"):
+        checks.test_indexed_memory_zone(16384 * 1024, 1, 0, 1)
