@@ -11,6 +11,19 @@ from support import ROOT, run_python
 PACKAGES = os.path.dirname(os.path.dirname(plovix_core.__file__))
 
 
+MODULES = [
+    "plovix_core." + name
+    for name in """
+    memory_handlers.bytestore memory_handlers.block memory_handlers.pool memory_handlers.zone memory_handlers.regionslab
+    memory_handlers.indexing memory_handlers.utils memory_handlers.tests uix.panelnode uix.stagepanes
+    managers.host_registry managers.id_ledger managers.asset_depots entity arenacore systems.comphost
+    systems.pooledcomphost systems.placement_units systems.turn_units systems.size_units systems.tint_units
+    systems.fieldplan systems.renderers systems.camerarig rendering.attrib_layouts rendering.model
+    rendering.attrib_layout rendering.gpubank rendering.cycle_records rendering.facetset rendering.batching
+    rendering.errprobe""".split()
+] + ["plovix_particles." + name for name in "particle spark_layouts spark_painters emitter".split()]
+
+
 # No window is open yet, and Kivy crashes if its graphics are used without one.
 IMPORT_AND_CONSTRUCT = """
 import {0} as module
@@ -26,7 +39,7 @@ for cls in list(vars(module).values()):
 def test_every_module_can_be_imported_and_used_first():
     with open(os.path.join(ROOT, "CMakeLists.txt")) as table:
         modules = re.findall(r"^ +(plovix_\w+\.[\w.]+)$", table.read(), re.MULTILINE)
-    assert "plovix_core.memory_handlers.pool" in modules
+    assert sorted(modules) == sorted(MODULES)
     workers = ThreadPool(4)
     workers.map(lambda module: run_python("-c", IMPORT_AND_CONSTRUCT.format(module)), modules)
     workers.close()
