@@ -50,6 +50,44 @@ bool makes_tracked_objects(Body body) {
     return collected;
 }
 
+/// Counts the exceptions of the kinds that Python's lookups raise, as they are made, while it lives. One that is only
+/// set and cleared, and never made into an object, is not counted.
+class ExceptionsMade {
+public:
+    ExceptionsMade() {
+        made_ = 0;
+        for (PyObject* kind : {PyExc_AttributeError, PyExc_KeyError, PyExc_IndexError, PyExc_TypeError}) {
+            PyTypeObject* type = reinterpret_cast<PyTypeObject*>(kind);
+            counted_.push_back({type, type->tp_new});
+            type->tp_new = count;
+        }
+    }
+    ~ExceptionsMade() {
+        for (const auto& [type, make] : counted_) {
+            type->tp_new = make;
+        }
+        counted_.clear();
+    }
+    ExceptionsMade(const ExceptionsMade&) = delete;
+    ExceptionsMade& operator=(const ExceptionsMade&) = delete;
+
+    int made() const { return made_; }
+
+private:
+    static PyObject* count(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
+        ++made_;
+        for (const auto& [counted, make] : counted_) {
+            if (counted == type) {
+                return make(type, args, kwargs);
+            }
+        }
+        return PyBaseObject_Type.tp_new(type, args, kwargs);
+    }
+
+    static inline std::vector<std::pair<PyTypeObject*, newfunc>> counted_;
+    static inline int made_ = 0;
+};
+
 }  // namespace plovix
 
 /// `EXPECT_RAISES(MemoryError, pool->get_free_slot())`
