@@ -67,5 +67,22 @@ TEST_F(Aggregators, AFailedAdditionLeavesNothing) {
     EXPECT_RAISES(OverflowError, py::make<ComponentPointerAggregator>(names, 1u << 28, world, *master));
 }
 
+TEST_F(Aggregators, EveryRowStartsNullOnMemoryThatWasUsedBefore) {
+    const auto used = py::make<MemoryBlock>(master->size_in_blocks(), 1u, 1u);
+    std::fill_n(used->allocate_memory_with_buffer(*master), master->size_in_blocks(), std::byte{0xff});
+    used->remove_from_buffer();
+
+    // Two addresses a row, 64 rows asked for and 128 given; a zone of 3 rows is given 3.
+    const auto unzoned = py::make<ComponentPointerAggregator>(names, 64u, world, *master);
+    const auto zoned = py::make<ZonedAggregator>(names, ReserveSpec{{"a", 3}}, world, *master);
+    for (u32 index = 0; index < 128; ++index) {
+        EXPECT_EQ(unzoned->row(index)[0], nullptr);
+        EXPECT_EQ(unzoned->row(index)[1], nullptr);
+    }
+    for (u32 index = 0; index < 3; ++index) {
+        EXPECT_EQ(zoned->row(index)[1], nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace plovix
