@@ -38,6 +38,20 @@ py::Object framebuffer_for(const PanelNode& widget) {
     return fbo;
 }
 
+/// Kivy leaves the framebuffer bound when an instruction raises while it draws, and the window would draw into it
+/// from then on.
+void draw_into(const py::Object& fbo) {
+    try {
+        fbo.call("draw"_name);
+    } catch (const py::Error&) {
+        try {
+            fbo.call("release"_name);
+        } catch (const py::Error&) {  // it was not bound any more
+        }
+        throw;
+    }
+}
+
 /// The framebuffer's texture with its top row first, as in an image file. A mirroring matrix would not reach what a
 /// camera draws, which has matrices of its own, and Kivy 1.9 ignores `flipped` when it saves.
 py::Object upright_texture(const py::Object& fbo) {
@@ -79,7 +93,7 @@ void export_to_png(const PanelNode& widget, const py::Object& filename) {
     const py::Object fbo = framebuffer_for(widget), parent = widget.attr("parent"_name);
     const auto draw = [&] {
         fbo.call("add"_name, canvas);
-        try_finally([&] { fbo.call("draw"_name); }, [&] { fbo.call("remove"_name, canvas); });
+        try_finally([&] { draw_into(fbo); }, [&] { fbo.call("remove"_name, canvas); });
     };
 
     // An instruction can be in only one group at a time.

@@ -1,8 +1,9 @@
 import pytest
-from kivy.graphics import Color, Rectangle
+from kivy.graphics import Callback, Color, Rectangle
 from PIL import Image
 
 from plovix_core.uix.panelnode import PanelNode
+from support.pixels import GREEN
 
 pytestmark = pytest.mark.usefixtures("window")
 
@@ -42,3 +43,20 @@ def test_a_failed_export_raises_and_puts_the_canvas_back(tmpdir):
     with pytest.raises(ValueError):
         node.export_to_png(str(tmpdir / "out.png"))
     assert holder.children == before
+
+
+def test_an_error_while_drawing_puts_the_canvas_back_and_the_window_draws_on(tmpdir, show, draw):
+    node, holder = family("before")
+    before = holder.children[:]
+    node.canvas.add(Callback(lambda *args: 1 / 0))
+    try:
+        node.export_to_png(str(tmpdir / "out.png"))
+    except ZeroDivisionError:  # only Kivy 2 passes on what a callback raises
+        pass
+    assert holder.children == before
+
+    shown = show(PanelNode())
+    with shown.canvas:
+        Color(0, 1, 0)
+        Rectangle(size=(8, 8))
+    assert draw().at(4, 4) == GREEN
