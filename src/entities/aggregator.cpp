@@ -116,21 +116,17 @@ void Aggregator::remove_entity(u32 entity_id) {
 
 ZonedAggregator::ZonedAggregator(const std::optional<py::List>& system_names, const ReserveSpec& zone_counts,
                                  py::Object arenacore, Buffer& master_buffer)
-    : Aggregator(or_none(system_names), std::move(arenacore)),
-      memory_block_(py::make<RegionSlab>(row_size(), zone_counts)) {
+    : AggregatorIn(or_none(system_names), std::move(arenacore),
+                   [&](u32 row_size) { return py::make<RegionSlab>(row_size, zone_counts); }) {
     total_ = memory_block_->count();
     adopt_rows(memory_block_->allocate_memory_with_buffer(master_buffer), total_);
 }
 
-void ZonedAggregator::remove_from_buffer() {
-    adopt_rows(nullptr, 0);
-    memory_block_->remove_from_buffer();
-}
-
 ComponentPointerAggregator::ComponentPointerAggregator(const std::optional<py::List>& system_names, u32 total,
                                                        py::Object arenacore, Buffer& master_buffer)
-    : Aggregator(or_none(system_names), std::move(arenacore)),
-      memory_block_(py::make<MemoryBlock>(size_for(count(), total), row_size(), 1u)) {
+    : AggregatorIn(or_none(system_names), std::move(arenacore), [&](u32 row_size) {
+          return py::make<MemoryBlock>(size_for(row_size / sizeof(void*), total), row_size, 1u);
+      }) {
     total_ = total;
     adopt_rows(memory_block_->allocate_memory_with_buffer(master_buffer), memory_block_->size());
 }
@@ -138,11 +134,6 @@ ComponentPointerAggregator::ComponentPointerAggregator(const std::optional<py::L
 u32 ComponentPointerAggregator::size_for(u32 system_count, u32 total) {
     const u32 filled = checked_product(checked_product(system_count, sizeof(void*)), total);
     return checked_product(filled / kib + 1, kib);
-}
-
-void ComponentPointerAggregator::remove_from_buffer() {
-    adopt_rows(nullptr, 0);
-    memory_block_->remove_from_buffer();
 }
 
 }  // namespace plovix

@@ -87,13 +87,40 @@ private:
     std::vector<py::Ref<Buffer>> sources_;
 };
 
+/// An aggregator whose rows live in a store of its own: a `RegionSlab` or a `MemoryBlock`.
+template <class Store>
+class AggregatorIn : public Aggregator {
+public:
+    Store& memory_block() const { return *memory_block_; }
+    void remove_from_buffer() {
+        adopt_rows(nullptr, 0);
+        memory_block_->remove_from_buffer();
+    }
+
+    void references(py::Visitor& visit) override {
+        Aggregator::references(visit);
+        visit(memory_block_);
+    }
+
+protected:
+    /// `make_store(row_size)` makes the store, once the size of a row is known.
+    template <class MakeStore>
+    AggregatorIn(const py::Object& system_names, py::Object arenacore, MakeStore make_store)
+        : Aggregator(system_names, std::move(arenacore)), memory_block_(make_store(row_size())) {}
+
+    const py::Ref<Store> memory_block_;
+
+private:
+    void release_row(u32 index) override { memory_block_->remove_data(index, 1); }
+    void release_all_rows() override { memory_block_->clear(); }
+};
+
 /// Rows by zone, exactly as many as each zone has entities.
-class ZonedAggregator : public Aggregator {
+class ZonedAggregator : public AggregatorIn<RegionSlab> {
 public:
     ZonedAggregator(const std::optional<py::List>& system_names, const ReserveSpec& zone_counts, py::Object arenacore,
                     Buffer& master_buffer);
 
-    void remove_from_buffer();
     /// In bytes.
     u32 get_size() const { return memory_block_->size(); }
     /// Gives the row. The entity must have a component in each named system, and must not be in yet.
@@ -112,23 +139,10 @@ public:
             }
         }
     }
-
-    RegionSlab& memory_block() const { return *memory_block_; }
-
-    void references(py::Visitor& visit) override {
-        Aggregator::references(visit);
-        visit(memory_block_);
-    }
-
-private:
-    void release_row(u32 index) override { memory_block_->remove_data(index, 1); }
-    void release_all_rows() override { memory_block_->clear(); }
-
-    const py::Ref<RegionSlab> memory_block_;
 };
 
 /// Rows without zones, for at least `total` entities.
-class ComponentPointerAggregator : public Aggregator {
+class ComponentPointerAggregator : public AggregatorIn<MemoryBlock> {
 public:
     ComponentPointerAggregator(const std::optional<py::List>& system_names, u32 total, py::Object arenacore,
                                Buffer& master_buffer);
@@ -138,7 +152,6 @@ public:
 
     /// In bytes.
     u32 get_size() const { return memory_block_->real_size(); }
-    void remove_from_buffer();
     /// Gives the row. The entity must have a component in each named system, and must not be in yet.
     u32 add_entity(u32 entity_id) {
         return add(entity_id, [&] { return memory_block_->add_data(1); });
@@ -153,19 +166,6 @@ public:
             process_row<Records...>(i, process);
         }
     }
-
-    MemoryBlock& memory_block() const { return *memory_block_; }
-
-    void references(py::Visitor& visit) override {
-        Aggregator::references(visit);
-        visit(memory_block_);
-    }
-
-private:
-    void release_row(u32 index) override { memory_block_->remove_data(index, 1); }
-    void release_all_rows() override { memory_block_->clear(); }
-
-    const py::Ref<MemoryBlock> memory_block_;
 };
 
 }  // namespace plovix
