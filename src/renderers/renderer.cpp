@@ -63,6 +63,10 @@ void Renderer::init(const py::Kwargs& kwargs) {
 }
 
 void Renderer::on_shader_source(const py::Object& /*instance*/, const py::Object& value) const {
+    // Kivy would open a number as a file descriptor, and read and close whatever file that is.
+    if (!py::Str::from_any_string(value)) {
+        py::raise(py::TypeError, "shader_source must be a string, not {}", value.type().attr("__name__"_name));
+    }
     attr("canvas"_name).attr("shader"_name).set_attr("source"_name, value);
 }
 

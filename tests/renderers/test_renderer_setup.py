@@ -75,6 +75,17 @@ def test_a_shader_is_loaded_by_any_assignment_and_by_nothing_else(layout, monkey
     assert [type(each) for each in ruled.canvas.before.children + ruled.canvas.after.children] == [Callback] * 2
 
 
+def test_a_shader_source_that_is_no_string_touches_no_file(tmpdir):
+    renderer, descriptor = Renderer(), os.open(str(tmpdir.ensure("shader.glsl")), os.O_RDONLY)
+    try:
+        with pytest.raises(TypeError, match="shader_source must be a string, not int"):
+            renderer.on_shader_source(renderer, descriptor)
+        os.fstat(descriptor)
+    finally:
+        os.close(descriptor)
+    assert renderer.canvas.shader.source is None
+
+
 def test_ticks_and_the_trigger_reach_a_subclass_once_each(stage):
     calls = []
 
