@@ -315,8 +315,22 @@ def own_clock():
     context.pop()
 
 
+def open_descriptors():
+    """Of the numbers in the junk: Python opens a number that is given as a file name as a descriptor, and closes it."""
+
+    def is_open(descriptor):
+        try:
+            os.fstat(descriptor)
+        except OSError:
+            return False
+        return True
+
+    return [descriptor for descriptor in range(10) if is_open(descriptor)]
+
+
 @pytest.mark.parametrize("seed", range(int(os.environ.get("PLOVIX_STRESS_SEEDS", 4))))
 def test_a_random_game(seed, window, tmpdir, ignored, own_clock):
+    descriptors = open_descriptors()
     with tmpdir.as_cwd():
         player = Player(seed)
         player.play(2500)
@@ -340,6 +354,7 @@ def test_a_random_game(seed, window, tmpdir, ignored, own_clock):
         for name in members(thing):
             attempt(getattr, thing, name)
             attempt(setattr, thing, name, pick([1, "stress_a"]))
+    assert open_descriptors() == descriptors
 
 
 def test_a_long_run_stays_flat_and_exits_cleanly(window):
