@@ -49,19 +49,22 @@ void ArenaCore::on_state(const py::Object& /*instance*/, const py::Object& value
         }
         return systems;
     };
-    const auto with_homes = [&](const char* key) {
+    // A system that is under the world already is not added, and its camera is not asked for.
+    const auto with_homes = [&](const char* key, bool unless_under_world) {
         std::vector<std::pair<py::Object, py::Object>> placements;
         for (const py::Object& system : systems_in(key)) {
-            placements.emplace_back(system, home_of(system, *this));
+            if (!unless_under_world || !is_child(system, self())) {
+                placements.emplace_back(system, home_of(system, *this));
+            }
         }
         return placements;
     };
-    const auto added = with_homes("systems_added"), removed = with_homes("systems_removed");
+    const auto added = with_homes("systems_added", true), removed = with_homes("systems_removed", false);
     const auto paused = systems_in("systems_paused"), unpaused = systems_in("systems_unpaused");
 
     attr("gamescreenmanager"_name).set_attr("state"_name, value);
     for (const auto& [system, home] : added) {
-        if (!is_child(system, self()) && !is_child(system, home)) {
+        if (!is_child(system, home)) {
             home.call("add_widget"_name, system);
         }
     }
