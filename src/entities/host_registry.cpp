@@ -89,7 +89,8 @@ void HostRegistry::add_system(const py::Object& system_name, const py::Object& s
 void HostRegistry::remove_system(const py::Object& system_name) {
     const u32 index = get_system_index(system_name.as<py::Name>());
     const py::Object system = system_at(index);
-    for (const py::List order = update_order_; order.contains(index);) {
+    // The game may have set an order that omits the system, or names it more than once.
+    if (const py::List order = update_order_; order.contains(index)) {
         order.call("remove"_name, index);
     }
     system_index_.del_item(system_name);

@@ -55,6 +55,12 @@ def test_a_system_that_the_update_order_omits_can_be_removed(registry):
         registry["B"]
 
 
+def test_a_removed_system_leaves_one_of_its_places_in_the_update_order(registry):
+    registry.update_order = ["A", "C", "A"]
+    registry.remove_system("A")
+    assert registry.update_order == [2, 0]
+
+
 def test_zone_configuration(registry):
     with pytest.raises(OverflowError):
         registry.add_zone("general", -1)
