@@ -49,20 +49,22 @@ void ArenaCore::on_state(const py::Object& /*instance*/, const py::Object& value
         }
         return systems;
     };
+    const auto added_systems = systems_in("systems_added"), removed_systems = systems_in("systems_removed");
+    const auto paused = systems_in("systems_paused"), unpaused = systems_in("systems_unpaused");
+
+    attr("gamescreenmanager"_name).set_attr("state"_name, value);
+    // Homes are read only now: what the screen change runs (a binding, a screen's events) may have moved a system.
     // A system that is under the world already is not added, and its camera is not asked for.
-    const auto with_homes = [&](const char* key, bool unless_under_world) {
+    const auto with_homes = [&](const std::vector<py::Object>& systems, bool unless_under_world) {
         std::vector<std::pair<py::Object, py::Object>> placements;
-        for (const py::Object& system : systems_in(key)) {
+        for (const py::Object& system : systems) {
             if (!unless_under_world || !is_child(system, self())) {
                 placements.emplace_back(system, home_of(system, *this));
             }
         }
         return placements;
     };
-    const auto added = with_homes("systems_added", true), removed = with_homes("systems_removed", false);
-    const auto paused = systems_in("systems_paused"), unpaused = systems_in("systems_unpaused");
-
-    attr("gamescreenmanager"_name).set_attr("state"_name, value);
+    const auto added = with_homes(added_systems, true), removed = with_homes(removed_systems, false);
     for (const auto& [system, home] : added) {
         if (!is_child(system, home)) {
             home.call("add_widget"_name, system);

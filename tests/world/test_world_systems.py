@@ -13,6 +13,7 @@ from plovix_core.arenacore import ArenaCore, ArenaCoreOutOfSpaceError
 from plovix_core.managers.host_registry import ZoneAlreadyAddedError
 from plovix_core.systems.comphost import CompHost
 from plovix_core.systems.placement_units import PositionSystem2D
+from plovix_core.uix.stagepanes import GameScreenManager
 from support import raises
 from support.world import LogLines, frames, live, make_world
 
@@ -276,6 +277,27 @@ def test_states_switch_screens_and_systems(start, capsys):
         "menu",
         "initial",
     )
+
+
+def test_a_state_finds_its_systems_where_the_screen_change_left_them():
+    stage, hud, radar = [CompHost(system_id=name) for name in ("stage", "hud", "radar")]
+    world = make_world(stage, hud, radar, gamescreenmanager=GameScreenManager())
+    world.remove_widget(hud)
+    radar.camerarig = "stage"
+    changes = []
+    world.add_state(
+        "play",
+        systems_added=["hud"],
+        systems_removed=["radar"],
+        on_change_callback=lambda *names: changes.append(names),
+    )
+
+    def rearrange(*_):
+        hud.camerarig, radar.camerarig = "stage", None
+
+    world.gamescreenmanager.bind(state=rearrange)
+    world.state = "play"
+    assert (hud.parent, radar.parent, changes) == (stage, None, [("play", "initial")])
 
 
 def test_a_world_is_collected_and_its_views_stay_safe():
