@@ -50,7 +50,6 @@ public:
 private:
     py::Dict declare_zones() const;
     py::Object allocate_system(const py::Name& system_id, Buffer& master_buffer, const py::Object& carved) const;
-    void abandon_entity(IdLedger& ledger, Entity& entity) const;
     py::List queued_system_ids() const;
     /// The class's base, through `super`.
     py::Object base() const;

@@ -1,3 +1,6 @@
+#include <ranges>
+#include <span>
+
 #include "memory/memrange.hpp"
 #include "python/scoped_flag.hpp"
 #include "world/arena_core.hpp"
@@ -6,20 +9,23 @@
 namespace plovix {
 namespace {
 
-void require_distinct_component_systems(const HostRegistry& registry, const py::List& system_ids) {
-    std::vector<u32> seen;
-    seen.reserve(system_ids.size());
-    for (std::size_t i = 0; i < system_ids.size(); ++i) {
-        const auto system_id = system_ids.item(i).as<py::Name>();
-        const u32 index = registry.get_system_index(system_id);
-        if (index >= registry.system_count()) {
-            py::raise(py::ValueError, "the system {!r} has no components", system_id);
-        }
-        if (std::ranges::find(seen, index) != seen.end()) {
-            py::raise(py::ValueError, "component_order names {!r} twice", system_id);
-        }
-        seen.push_back(index);
+/// A system that a creation has reached, whose component it may have to take apart.
+struct Reached {
+    u32 system_index;
+    py::Name system_id;
+};
+
+/// Refuses a system without components, and one reached before: its second component would take the first one's
+/// entry in the row, and the first slot would never be freed.
+void reach_component_system(const HostRegistry& registry, std::vector<Reached>& reached, const py::Name& system_id) {
+    const u32 index = registry.get_system_index(system_id);
+    if (index >= registry.system_count()) {
+        py::raise(py::ValueError, "the system {!r} has no components", system_id);
     }
+    if (std::ranges::find(reached, index, &Reached::system_index) != reached.end()) {
+        py::raise(py::ValueError, "component_order names {!r} twice", system_id);
+    }
+    reached.push_back({index, system_id});
 }
 
 /// Does nothing if the component is gone already, or its system is.
@@ -55,6 +61,16 @@ void free_row(const ArenaCore& world, IdLedger& ledger, Entity& entity) {
     ledger.remove_entity(entity.id());
 }
 
+/// The caller gets the error that ended the creation, so any further one can only be printed.
+void abandon_entity(const ArenaCore& world, IdLedger& ledger, const HostRegistry& registry, Entity& entity,
+                    std::span<const Reached> reached) {
+    constexpr const char* operation = "plovix_core.arenacore.ArenaCore.init_entity";
+    for (const Reached& system : std::views::reverse(reached)) {
+        py::ignoring_errors(operation, [&] { remove_component(registry, entity, system.system_id); });
+    }
+    py::ignoring_errors(operation, [&] { free_row(world, ledger, entity); });
+}
+
 }  // namespace
 
 u32 ArenaCore::init_entity(const std::optional<py::Dict>& components_to_use, const std::optional<py::List>& order,
@@ -69,17 +85,21 @@ u32 ArenaCore::init_entity(const std::optional<py::Dict>& components_to_use, con
     const py::Object arguments = components_to_use ? py::Object(*components_to_use) : py::none();
     const auto ledger = id_ledger();
     const auto registry = host_registry();
-    require_distinct_component_systems(*registry, component_order);
 
     const auto entity = ledger->memory_index().view(call_method("get_entity"_name, zone).as<u32>()).as<Entity>();
     const py::Object entity_id = entity->id();
     entity->set_load_order(component_order);
     entity->host_registry = registry;
     const ScopedFlag being_created(entity->being_created);
+    // A hook may change the list while it is walked, so each id is checked as it is reached, and a failed creation
+    // takes apart what it reached and not what the list names by then.
+    std::vector<Reached> reached;
+    reached.reserve(component_order.size());
     try {
         std::string made;
         for (std::size_t i = 0; i < component_order.size(); ++i) {
             const auto system_id = component_order.item(i).as<py::Name>();
+            reach_component_system(*registry, reached, system_id);
             const py::Object index =
                 registry->get_system(system_id).call("create_component"_name, entity_id, zone, arguments[system_id]);
             if (world::debug.get().truthy()) {
@@ -91,21 +111,10 @@ u32 ArenaCore::init_entity(const std::optional<py::Dict>& components_to_use, con
                                py::format("Plovix: Entity {} created with components: {}", entity_id, made));
         }
     } catch (...) {
-        abandon_entity(*ledger, *entity);
+        abandon_entity(*this, *ledger, *registry, *entity, reached);
         throw;
     }
     return entity->id();
-}
-
-/// The caller gets the error that ended the creation, so any further one can only be printed.
-void ArenaCore::abandon_entity(IdLedger& ledger, Entity& entity) const {
-    constexpr const char* operation = "plovix_core.arenacore.ArenaCore.init_entity";
-    py::ignoring_errors(operation, [&] {
-        in_removal_order(entity, [&](const py::Object& system_id) {
-            py::ignoring_errors(operation, [&] { remove_component(*entity.host_registry, entity, system_id); });
-        });
-    });
-    py::ignoring_errors(operation, [&] { free_row(*this, ledger, entity); });
 }
 
 void ArenaCore::remove_entity(u32 entity_id) const {

@@ -82,6 +82,22 @@ def test_a_failed_creation_leaves_nothing(world, order, zone, kind):
     assert is_empty(world) and world.entities_to_remove == []
 
 
+@pytest.mark.parametrize(
+    "meddle, kind",
+    [
+        (lambda order: order.append("position"), ValueError),
+        (lambda order: order.append("typo"), KeyError),
+        (lambda order: order.__setitem__(slice(None), ["b", "a", "a"]), ValueError),
+    ],
+    ids=["repeated", "unknown", "rewritten"],
+)
+def test_an_order_that_a_hook_changes_is_checked_as_it_is_walked(world, meddle, kind):
+    order = ["position", "a"]
+    with pytest.raises(kind):
+        world.init_entity({"position": (1, 2), "a": {"made": lambda _: meddle(order)}, "b": {}}, order)
+    assert is_empty(world)
+
+
 def test_a_full_zone_and_a_world_without_memory():
     world = make_world(zones={"general": 1}, size_of_entity_block=1, system_count=127)
     assert [world.get_entity("general") for _ in range(2)] == [0, 1]
