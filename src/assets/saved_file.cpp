@@ -1,6 +1,7 @@
 #include "assets/saved_file.hpp"
 
 #include "assets/paths.hpp"
+#include "assets/plain_pickler.hpp"
 #include "assets/plain_unpickler.hpp"
 #include "python/bytes.hpp"
 
@@ -35,7 +36,7 @@ void replace_file(const py::Object& path, bool exists, const py::Bytes& bytes) {
 }  // namespace
 
 void write_saved_file(const py::Object& path, const py::Object& data) {
-    const py::Bytes bytes = py::import(py::pickle_module).call("dumps"_name, data, 0).as<py::Bytes>();
+    const py::Bytes bytes(pickle_plain_data(data));
     unpickle_plain_data(bytes.view());
 
     const bool exists = os_path.call("exists"_name, path).truthy();

@@ -18,6 +18,17 @@ public:
     }
 };
 
+// The kinds of plain data that Python 2.7's serialiser writes apart. On Python 3, `long` and `unicode` are the
+// host's `int` and `str`: test for those first.
+#if PLOVIX_PYTHON3
+using Int = detail::Builtin<PyLong_Type>;
+#else
+using Int = detail::Builtin<PyInt_Type>;
+#endif
+using Long = detail::Builtin<PyLong_Type>;
+using Unicode = detail::Builtin<PyUnicode_Type>;
+using Float = detail::Builtin<PyFloat_Type>;
+
 /// The name of the host's compiled serialiser.
 inline constexpr const char* pickle_module = PLOVIX_PYTHON3 ? "pickle" : "cPickle";
 

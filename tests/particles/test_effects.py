@@ -6,8 +6,9 @@ import pickle
 import pytest
 
 from plovix_particles.emitter import EmitterSystem, ParticleEmitter
-from support import other_string, raises
+from support import PY2, other_string, raises
 from support.particles import single
+from support.text_pickle import loads, shape
 
 SAVED = os.path.join(os.path.dirname(__file__), "saved")
 
@@ -138,8 +139,9 @@ def test_a_saved_effect_is_one_plain_dict_and_loads_under_its_file_name(system, 
     path = tmpdir / "fire.old.pxp"
     system.pickle_effect(system.create_effect("smoke"), str(path))
 
-    assert path.read_binary().startswith(b"(dp")  # protocol 0
-    assert pickle.loads(path.read_binary()) == UNUSUAL
+    with open(os.path.join(SAVED, "python2.pxp"), "rb") as sample:
+        assert shape(path.read_binary()) == shape(sample.read())  # what Python 2.7's cPickle wrote
+    assert loads(path.read_binary()) == UNUSUAL
     assert system.load_effect(str(path)) == "fire.old"
     assert parameters(system, "fire.old") == dict(UNUSUAL, effect_name="fire.old")
 
@@ -150,15 +152,63 @@ def test_files_from_either_host_load(system, writer):
     assert parameters(system, writer) == dict(UNUSUAL, effect_name=writer)
 
 
-def test_a_failed_save_leaves_the_old_file(tmpdir):
-    class Unsavable(EmitterSystem):
-        def flatten_effect_to_dict(self, emitter):
-            return {"speed": lambda: None}
+def written(data, path):
+    """What an effect file holds when the effect's dict is this data."""
 
+    class Writer(EmitterSystem):
+        def flatten_effect_to_dict(self, emitter):
+            return data
+
+    Writer().pickle_effect(ParticleEmitter("e"), str(path))
+    return path.read_binary()
+
+
+def plain_data():
+    """Each kind of plain data, with shared parts and parts that hold themselves. Python 2.7's cPickle wrote
+    saved/plain.pxp of it."""
+    shared, text, letter = [0.5], "fum\xc3\xa9e" if PY2 else "fum\xe9e", "\xc3\xa9" if PY2 else "\xe9"
+    itself = [shared]
+    itself.append(itself)
+    holder = ([],)
+    holder[0].append(holder)
+    numbers = [None, True, False, 0, -1, 2**31, 2**62, int(-(2**63)), 0.0, -0.0, 1.0, 0.1, 1e-05, 1e16, 1e22]
+    numbers += [1234567890123456.0, 5e-324, 1e300, float("inf"), float("-inf"), float("nan")]
+    strings = ["", "a", "a", letter, letter, "it's", 'say "hi", it\'s', "\x00\x7f\t\r\n\\", text, text]
+    containers = [(), (1,), (text, text), [], {}, [[]], {text: text, None: 1, 2.5: {}, -3: [()]}, itself, holder]
+    return {"numbers": numbers, "strings": strings, "containers": containers, "shared": [shared, shared]}
+
+
+def test_plain_data_is_written_as_python_27_writes_it(tmpdir):
+    data = plain_data()
+    with open(os.path.join(SAVED, "plain.pxp"), "rb") as sample:
+        assert shape(written(data, tmpdir / "plain.pxp")) == shape(sample.read())
+    deep = []
+    for _ in range(10**5):
+        deep = [deep]
+    assert written(deep, tmpdir / "deep.pxp").startswith(b"(lp1\n(lp2\n")
+
+    # Python 3 has no `long`, and what it calls bytes is no text.
+    long_and_unicode = [
+        type(2**64)(5),
+        type(2**64)(-(2**63)),
+        other_string("\xc3\xa9\xe2\x82\xac\\\n\xf0\x9f\x98\x80\r"),
+    ]
+    if PY2:
+        import cPickle
+
+        assert written(data, tmpdir / "plain.pxp") == cPickle.dumps(data)
+        assert written(long_and_unicode, tmpdir / "other.pxp") == cPickle.dumps(long_and_unicode)
+    else:
+        with pytest.raises(pickle.PicklingError, match="bytes"):
+            written(long_and_unicode, tmpdir / "other.pxp")
+
+
+def test_a_failed_save_leaves_the_old_file(tmpdir):
     path = tmpdir / "fire.pxp"
     path.write("old")
-    with pytest.raises(Exception, match="pickle"):
-        Unsavable().pickle_effect(ParticleEmitter("e"), str(path))
+    for data in {"speed": lambda: None}, [set()], {"gravity": type("Items", (list,), {})()}, 2**64:
+        with pytest.raises(Exception, match="pickle|integer"):
+            written(data, path)
     with pytest.raises(AttributeError):
         EmitterSystem().pickle_effect(None, str(path))
     assert (tmpdir.listdir(), path.read()) == ([path], "old")
