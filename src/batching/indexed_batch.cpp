@@ -41,14 +41,15 @@ FixedFrameData& IndexedBatch::frame(u32 counter) const {
 }
 
 BatchPlace IndexedBatch::add_entity(u32 entity_id, MeshSize size) {
-    if (!can_fit_data(size)) {
-        throw std::bad_alloc();
-    }
-    entity_components_->add_entity(entity_id);
-    const BatchPlace place{batch_id, vertex_room().add_data(size.vertex_count),
-                           index_room().add_data(size.index_count)};
-    py::ignoring_errors("plovix_core.rendering.batching.IndexedBatch.add_entity",
-                        [&] { trace(entity_id, "batched", place); });
+    constexpr const char* operation = "plovix_core.rendering.batching.IndexedBatch.add_entity";
+    const BatchPlace place = py::traced(operation, [&] {
+        if (!can_fit_data(size)) {
+            throw std::bad_alloc();
+        }
+        entity_components_->add_entity(entity_id);
+        return BatchPlace{batch_id, vertex_room().add_data(size.vertex_count), index_room().add_data(size.index_count)};
+    });
+    py::ignoring_errors(operation, [&] { trace(entity_id, "batched", place); });
     return place;
 }
 

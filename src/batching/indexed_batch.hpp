@@ -35,14 +35,29 @@ public:
     BatchPlace add_entity(u32 entity_id, MeshSize size);
     /// Takes the size that `add_entity` was given, and the place that it gave.
     void remove_entity(u32 entity_id, MeshSize size, BatchPlace place) noexcept;
-    bool check_empty() const { return entity_components_->check_empty(); }
+    bool check_empty() const {
+        return py::traced("plovix_core.rendering.batching.IndexedBatch.check_empty",
+                          [this] { return entity_components_->check_empty(); });
+    }
     /// Whether there is room for the vertices and indices. The rows are not asked.
     bool can_fit_data(MeshSize size) const {
-        return vertex_room().can_fit_data(size.vertex_count) && index_room().can_fit_data(size.index_count);
+        return py::traced("plovix_core.rendering.batching.IndexedBatch.can_fit_data", [&] {
+            return vertex_room().can_fit_data(size.vertex_count) && index_room().can_fit_data(size.index_count);
+        });
     }
     std::byte* get_vbo_frame_to_draw() const { return get_next_vbo().vertex_vbo().memory_block().get_pointer(0); }
-    FixedFrameData& get_current_vbo() const { return frame(current_frame_); }
-    FixedFrameData& get_next_vbo() const { return frame(current_frame_ + 1); }
+    FixedFrameData& get_current_vbo() const {
+        return py::traced(
+            "plovix_core.rendering.batching.IndexedBatch.get_current_vbo", [this]() -> auto& {
+                return frame(current_frame_);
+            });
+    }
+    FixedFrameData& get_next_vbo() const {
+        return py::traced(
+            "plovix_core.rendering.batching.IndexedBatch.get_next_vbo", [this]() -> auto& {
+                return frame(current_frame_ + 1);
+            });
+    }
     std::byte* get_indices_frame_to_draw() const { return get_next_vbo().index_vbo().memory_block().get_pointer(0); }
     /// Ends the filling of the next frame.
     void set_index_count_for_frame(u32 index_count);

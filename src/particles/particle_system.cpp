@@ -25,6 +25,10 @@ void ParticleSystem::references(py::Visitor& visit) {
 }
 
 void ParticleSystem::create_particle(ParticleEmitter& emitter) {
+    py::traced("plovix_particles.particle.ParticleSystem.create_particle", [&] { make_particle(emitter); });
+}
+
+void ParticleSystem::make_particle(ParticleEmitter& emitter) {
     static const py::Object& origin = py::forever(py::tuple(0.0, 0.0));
     static const py::Object& white = py::forever(py::tuple(255, 255, 255, 255));
 

@@ -59,6 +59,7 @@ protected:
     void free_slot(u32 component_index) override;
 
 private:
+    void make_particle(ParticleEmitter& emitter);
     /// Does nothing the second time, or for a particle that a game created itself and nobody counted.
     void count_down(u32 component_index) { entry_at(counts_, component_index) = LiveCount(); }
 

@@ -2,6 +2,7 @@
 
 #include <frameobject.h>
 
+#include <cstring>
 #include <new>
 
 namespace plovix::py {
@@ -42,6 +43,27 @@ PyFrameObject* new_frame(const char* operation) noexcept {
     Py_XDECREF(code);
     Py_XDECREF(globals);
     return frame;
+}
+
+/// Whether the entry added last to the pending error's traceback is the operation's own: a native operation that
+/// Python may call too fails under its name once, whichever way it was reached.
+bool last_entry_is(const char* operation) noexcept {
+    PyObject *type, *value, *traceback;
+    PyErr_Fetch(&type, &value, &traceback);
+    bool same = false;
+    if (traceback && PyTraceBack_Check(traceback)) {
+        PyFrameObject* frame = reinterpret_cast<PyTracebackObject*>(traceback)->tb_frame;
+#if PLOVIX_PYTHON3
+        PyCodeObject* code = PyFrame_GetCode(frame);
+        const char* name = PyUnicode_AsUTF8(code->co_name);
+        Py_DECREF(code);
+#else
+        const char* name = PyString_AsString(frame->f_code->co_name);
+#endif
+        same = name && std::strcmp(name, operation) == 0;
+    }
+    PyErr_Restore(type, value, traceback);
+    return same;
 }
 
 }  // namespace
@@ -90,13 +112,18 @@ void raise_key_error(const Object& key) { raise(Object(KeyError)(key)); }
 
 void detail::translate_exception(const char* operation) noexcept {
     set_pending_error();
-    if (PyErr_ExceptionMatches(PyExc_StopIteration)) {
+    if (PyErr_ExceptionMatches(PyExc_StopIteration) || last_entry_is(operation)) {
         return;
     }
     if (PyFrameObject* frame = new_frame(operation)) {
         PyTraceBack_Here(frame);
         Py_DECREF(frame);
     }
+}
+
+void detail::rethrow_with_entry(const char* operation) {
+    translate_exception(operation);
+    throw Error();
 }
 
 void detail::print_as_ignored(const char* operation) noexcept {

@@ -92,6 +92,9 @@ private:
 
 void print_as_ignored(const char* operation) noexcept;
 
+/// From inside a `catch` block: gives the exception a traceback entry for `operation`, and throws it on as an `Error`.
+[[noreturn]] void rethrow_with_entry(const char* operation);
+
 }  // namespace detail
 
 /// Where Python calls C++: gives the result of `body` as a new reference, or null with the error set.
@@ -102,6 +105,17 @@ PyObject* at_boundary(const char* operation, Body&& body) noexcept {
     } catch (...) {
         detail::translate_exception(operation);
         return nullptr;
+    }
+}
+
+/// For a native operation that other modules call directly, not through Python: an exception that leaves `body`
+/// gains a traceback entry under the operation's dotted name, as it would at the boundary.
+template <class Body>
+decltype(auto) traced(const char* operation, Body&& body) {
+    try {
+        return body();
+    } catch (...) {
+        detail::rethrow_with_entry(operation);
     }
 }
 

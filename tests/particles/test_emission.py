@@ -12,7 +12,7 @@ from plovix_core.systems.pooledcomphost import NotAllocatedError, PooledCompHost
 from plovix_core.systems.turn_units import RotateSystem2D
 from plovix_particles.emitter import EmitterComponent, EmitterSystem, ParticleEmitter, TooManyEmitters
 from plovix_particles.particle import ParticleComponent, ParticleSystem
-from support import NO_INDEX, master_buffer, raises
+from support import NO_INDEX, master_buffer, native_entries, raises
 from support.particles import Fireworks
 from support.world import make_world
 
@@ -165,17 +165,24 @@ def test_a_failed_spawn_leaves_nothing(fireworks, ignored, owner, name, value, e
     owner = emitter if owner == "emitter" else getattr(fireworks, owner)
     before, usual = fireworks.census(), getattr(owner, name)
     setattr(owner, name, value)
-    with pytest.raises(error):
+    with pytest.raises(error) as caught:
         fireworks.emitters.update(1)
     assert (fireworks.census(), ignored()) == (before, "")
+    spawning = "plovix_particles.particle.ParticleSystem.create_particle" in native_entries(caught)
+    assert spawning == (name != "particle_system")
     setattr(owner, name, usual)
     assert counts(fireworks, 9) == [4]
 
 
 def test_a_full_zone_is_a_memory_error_that_costs_the_emitter_nothing(fireworks):
     emitter = fireworks.emitter(number_of_particles=2**31 - 1)
-    with pytest.raises(MemoryError):
+    with pytest.raises(MemoryError) as caught:
         fireworks.emitters.update(1)
+    assert native_entries(caught)[:3] == [
+        "plovix_particles.emitter.EmitterSystem.update",
+        "plovix_particles.particle.ParticleSystem.create_particle",
+        "plovix_core.arenacore.ArenaCore.init_entity",
+    ]
     fireworks.particles.update(1)
     emitter.number_of_particles = 3
     assert (len(fireworks.census()[0]), counts(fireworks, 9)) == (1, [3])

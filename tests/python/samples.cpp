@@ -71,6 +71,11 @@ void bind_samples(py::Module& module) {
     module.def("live_nodes", [] { return live_nodes; })
         .def("echo", echo, {"index", "name", {"scale", 0.5}})
         .def("ignore", [](const py::Object& function) { py::ignoring_errors("sample.work", function); }, {"function"})
+        .def("traced",
+             [](const py::Object& function) {
+                 return py::traced("native_tests.traced", [&] { return py::traced("sample.inner", function); });
+             },
+             {"function"})
         .def(
             "calls",
             [](const py::Object& function) { return py::generator("Sample.calls", std::make_unique<Calls>(function)); },

@@ -8,10 +8,10 @@ from kivy.clock import Clock
 from kivy.event import EventDispatcher
 from kivy.factory import Factory
 
-from native_tests import Counter, Leaf, Node, Twig, calls, echo, ignore, live_nodes
+from native_tests import Counter, Leaf, Node, Twig, calls, echo, ignore, live_nodes, traced
 from plovix_core.memory_handlers.bytestore import Buffer
 from plovix_core.memory_handlers.tests import test_block as carve_from
-from support import other_string, raises
+from support import native_entries, other_string, raises
 
 
 class Hooked(Leaf):
@@ -137,6 +137,12 @@ def test_errors_name_the_operation(ignored):
     ignore(lambda: 1 // 0)
     report = ignored()
     assert "sample.work" in report and "ZeroDivisionError" in report
+
+    # A native operation inside another adds its own entry; one that is also Python's boundary, only one.
+    with pytest.raises(ZeroDivisionError) as caught:
+        traced(lambda: 1 // 0)
+    assert native_entries(caught) == ["native_tests.traced", "sample.inner"]
+    assert traceback.extract_tb(caught.tb)[-1][2] == "<lambda>"
 
 
 def test_generator_protocol():

@@ -19,7 +19,7 @@ from plovix_core.systems import renderers
 from plovix_core.systems.placement_units import PositionSystem2D
 from plovix_core.systems.renderers import ColorRenderer, Renderer
 from plovix_core.systems.tint_units import ColorSystem
-from support import NO_INDEX, ROOT, master_buffer, other_string, run_python
+from support import NO_INDEX, ROOT, master_buffer, native_entries, other_string, run_python
 from support.pixels import BLUE, GREEN, RED, WHITE, gl_buffer_count
 from support.stage import Stage, small_renderer, square
 from support.world import LogLines, live, make_world
@@ -157,8 +157,13 @@ def test_batches_fill_in_order_and_the_longest_parked_is_reused_first(stage):
 def test_failed_batching_keeps_no_room_and_no_batch(stage):
     stage = stage(max_batches=2)
     stage.models.load_model("attrib_layout_4f", 65, 6, "huge")
-    with pytest.raises(MemoryError):
+    with pytest.raises(MemoryError) as caught:
         stage.add("green", model_key="huge")
+    # The bare MemoryError of the batch's room, under the batch's name.
+    assert native_entries(caught)[-2:] == [
+        "plovix_core.systems.renderers.Renderer.init_component",
+        "plovix_core.rendering.batching.IndexedBatch.add_entity",
+    ]
     assert batches_on_canvas(stage.renderer) == 0
 
     sprites = [stage.add("red")]

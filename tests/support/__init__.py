@@ -3,6 +3,7 @@
 import os
 import subprocess
 import sys
+import traceback
 from contextlib import contextmanager
 
 import pytest
@@ -23,6 +24,11 @@ def raises(kind, message):
     with pytest.raises(kind) as caught:
         yield
     assert str(caught.value) == message
+
+
+def native_entries(caught):
+    """The native operations that a caught exception came through, outermost first."""
+    return [entry[2] for entry in traceback.extract_tb(caught.tb) if entry[0] == "<plovix>"]
 
 
 def run_python(*arguments, **options):
