@@ -76,3 +76,49 @@ def test_a_module_or_library_built_from_other_headers_is_refused(tmpdir, stale_f
 
     attempt = "try:\n import {}\nexcept ImportError as error:\n print(error)".format(module)
     assert "built from other Plovix headers" in run_python("-c", attempt, cwd=str(tmpdir))
+
+
+def one_of_each():
+    from plovix_core.managers.asset_depots import ModelManager, TextureManager
+    from plovix_core.managers.host_registry import HostRegistry, SystemConfig
+    from plovix_core.rendering.model import get_test_model
+    from plovix_core.systems.camerarig import CameraRig
+    from plovix_core.systems.comphost import CompHost
+    from plovix_core.systems.placement_units import PositionSystem2D
+    from plovix_core.systems.pooledcomphost import PooledCompHost
+    from plovix_core.systems.size_units import ScaleSystem2D
+    from plovix_core.systems.tint_units import ColorSystem
+    from plovix_core.systems.turn_units import RotateSystem2D
+    from plovix_core.uix.panelnode import PanelNode
+    from plovix_particles.emitter import EmitterSystem
+
+    yield PanelNode(), "remove_widget on_touch_down on_touch_move on_touch_up collide_widget"
+    yield CameraRig(), "add_widget remove_widget"
+    yield HostRegistry(), "set_system_count remove_system configure_system_allocation get_system_config_dict"
+    yield SystemConfig(), "get_config_dict"
+    yield CompHost(), "update _update get_component clear_component remove_component"
+    yield PooledCompHost(), "get_component"
+    for system in PositionSystem2D, RotateSystem2D, ScaleSystem2D, ColorSystem:
+        yield system(), "clear_component"
+    yield get_test_model(), "copy_vertex_model"
+    yield TextureManager(), "load_image load_atlas unload_texture get_texkey_from_name get_texname_from_texkey"
+    yield TextureManager(), "get_size get_size_by_name get_uvs get_texture get_texture_by_name get_groupkey_from_texkey"
+    yield ModelManager(), "unload_model"
+    yield EmitterSystem(), "create_effect flatten_effect_to_dict load_effect"
+
+
+def test_operations_of_one_positional_argument_refuse_it_by_keyword(window):
+    refused = "{}() got some positional-only arguments passed as keyword arguments: '{}'"
+    for owner, names in one_of_each():
+        for name in names.split():
+            method = getattr(owner, name)
+            signature = method.__doc__.split("\n")[0]  # name(parameter, /)
+            parameter = signature[len(name) + 1 : -1].split(",")[0]
+            with pytest.raises(TypeError) as caught:
+                method(**{parameter: None})
+            assert str(caught.value) == refused.format(name, parameter)
+
+    from plovix_core.managers.asset_depots import texture_manager
+
+    with pytest.raises(KeyError):
+        texture_manager.get_texkey_in_group(tex_key=0, group_key=12345)

@@ -23,23 +23,24 @@ void bind_texture_manager(py::Module& module) {
                               "Textures and atlas regions by name and by key. Renderers use `texture_manager`.")
         .def("__init__", &TextureManager::init)
         .readonly("loaded_textures", &TextureManager::loaded_textures, "The names of all that is loaded.")
-        .def("load_image", &TextureManager::load_image, {"source"},
+        .def("load_image", &TextureManager::load_image, {"source", "/"},
              "Loads an image under its file's name without the extension, and gives its key.")
         .def("load_texture", &TextureManager::load_texture, {"name", "texture"},
              "Registers a texture that the game holds already, and gives its key.")
-        .def("load_atlas", &TextureManager::load_atlas, {"source"},
+        .def("load_atlas", &TextureManager::load_atlas, {"source", "/"},
              "Loads the pages of a Kivy atlas under their file names, and their regions under their own.")
-        .def("unload_texture", &TextureManager::unload_texture, {"name"},
+        .def("unload_texture", &TextureManager::unload_texture, {"name", "/"},
              "Forgets a texture, or an atlas page with its regions.")
-        .def("get_texkey_from_name", &TextureManager::get_texkey_from_name, {"name"})
-        .def("get_texname_from_texkey", &TextureManager::get_texname_from_texkey, {"tex_key"})
-        .def("get_size", &TextureManager::get_size, {"tex_key"}, "The width and height in pixels.")
-        .def("get_size_by_name", &TextureManager::get_size_by_name, {"name"})
-        .def("get_uvs", &TextureManager::get_uvs, {"tex_key"}, "[u, v, u, v] of two opposite corners.")
-        .def("get_texture", &TextureManager::get_texture, {"tex_key"},
+        .def("get_texkey_from_name", &TextureManager::get_texkey_from_name, {"name", "/"})
+        .def("get_texname_from_texkey", &TextureManager::get_texname_from_texkey, {"tex_key", "/"})
+        .def("get_size", &TextureManager::get_size, {"tex_key", "/"}, "The width and height in pixels.")
+        .def("get_size_by_name", &TextureManager::get_size_by_name, {"name", "/"})
+        .def("get_uvs", &TextureManager::get_uvs, {"tex_key", "/"}, "[u, v, u, v] of two opposite corners.")
+        .def("get_texture", &TextureManager::get_texture, {"tex_key", "/"},
              "The Kivy texture. For an atlas region, ask with its group key.")
-        .def("get_texture_by_name", &TextureManager::get_texture_by_name, {"name"})
-        .def("get_groupkey_from_texkey", group_key, {"tex_key"}, "The key of the texture that this key draws from.")
+        .def("get_texture_by_name", &TextureManager::get_texture_by_name, {"name", "/"})
+        .def("get_groupkey_from_texkey", group_key, {"tex_key", "/"},
+             "The key of the texture that this key draws from.")
         .def("get_texkey_in_group", is_in_group, {"tex_key", "group_key"}, "Whether a key draws from that texture.");
 }
 
@@ -66,7 +67,7 @@ void bind_model_manager(py::Module& module) {
              "As load_model, and shapes the model, new or not, as a sprite of the named texture.")
         .def("copy_model", &ModelManager::copy_model, {"model_to_copy", {"model_name", py::none()}},
              "Copies a model and gives the copy's name, which is numbered if it was taken.")
-        .def("unload_model", &ModelManager::unload_model, {"model_name"},
+        .def("unload_model", &ModelManager::unload_model, {"model_name", "/"},
              "Forgets a model. Its memory is free once no entity draws it.")
         .def("register_entity_with_model", &ModelManager::register_entity_with_model,
              {"entity_id", "system_id", "model_name"}, "Notes that a renderer draws an entity with a model.")

@@ -46,10 +46,11 @@ void camerarig(py::Module& module) {
         .def("on_touch_move", &CameraRig::on_touch_move, {"touch"}, "Pans or zooms, unless an entity is followed.")
         .def("on_touch_up", &CameraRig::on_touch_up, {"touch"}, "Forgets a grabbed touch.")
 
-        .def("add_widget", &CameraRig::add_widget, {"widget"},
+        .def("add_widget", &CameraRig::add_widget, {"widget", "/"},
              "Draws a widget through the camera. A system goes to its place in `render_system_order`, first on top, "
              "and is registered with the world on the frame after the camera has one.")
-        .def("remove_widget", &CameraRig::remove_widget, {"widget"}, "Removes a child. A system stays registered.");
+        .def("remove_widget", &CameraRig::remove_widget, {"widget", "/"},
+             "Removes a child. A system stays registered.");
     kivy::register_with_factory(camera.object());
 }
 

@@ -43,15 +43,15 @@ void comphost(py::Module& module) {
         .def("__init__", &CompHost::init)
         .def("allocate", ignore_allocation, {"master_buffer", "reserve_spec"},
              "Hook: takes the system's memory, if `do_allocation` is true.")
-        .def("update", ignore_value, {"dt"}, "Hook: one fixed step of `update_time` seconds.")
-        .def("_update", &CompHost::_update, {"dt"}, "Runs `update` for each whole step that has passed.")
-        .def("get_component", &CompHost::get_component, {"zone"}, "Takes a slot and returns its index.")
+        .def("update", ignore_value, {"dt", "/"}, "Hook: one fixed step of `update_time` seconds.")
+        .def("_update", &CompHost::_update, {"dt", "/"}, "Runs `update` for each whole step that has passed.")
+        .def("get_component", &CompHost::get_component, {"zone", "/"}, "Takes a slot and returns its index.")
         .def("create_component", &CompHost::create_component, {"entity_id", "zone", "args"},
              "Gives an entity a component and returns its index.")
         .def("init_component", &CompHost::init_component, {"component_index", "entity_id", "zone", "args"},
              "Hook: fills a new component. By default each item of the dict `args` becomes an attribute.")
-        .def("clear_component", ignore_value, {"component_index"}, "Hook: runs before a slot is freed.")
-        .def("remove_component", &CompHost::remove_component, {"component_index"}, "Clears and frees a slot.")
+        .def("clear_component", ignore_value, {"component_index", "/"}, "Hook: runs before a slot is freed.")
+        .def("remove_component", &CompHost::remove_component, {"component_index", "/"}, "Clears and frees a slot.")
         .def("on_add_system", do_nothing, "Hook: the world has queued or registered the system.")
         .def("on_remove_system", do_nothing, "Hook: the system is about to leave its parent widget.")
         .def("on_delete_system", do_nothing, "Hook: the world is about to unregister the system.")

@@ -24,7 +24,7 @@ void pooledcomphost(py::Module& module) {
         .attribute("system_names", kivy::ListProperty(py::List()))
         .attribute("do_allocation", kivy::BooleanProperty(true))
         .readonly("components", &PooledCompHost::imz_components, "The view of each slot, by component index.")
-        .def("get_component", &PooledCompHost::get_component, {"zone"},
+        .def("get_component", &PooledCompHost::get_component, {"zone", "/"},
              "Takes and clears a slot of a zone, and returns its index.")
         .def("allocate", &PooledCompHost::allocate, {"master_buffer", "reserve_spec"},
              "Carves the slots of each zone from the master buffer.")

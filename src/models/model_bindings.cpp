@@ -23,7 +23,7 @@ void model(py::Module& module) {
         .property("indices", &VertexModel::index_list, &VertexModel::set_indices,
                   "A copy of the indices; takes a list of exactly index_count.", "new_indices")
         .def("__getitem__", &VertexModel::vertex, {"index"}, "A view of one vertex.")
-        .def("copy_vertex_model", &VertexModel::copy_vertex_model, {"to_copy"},
+        .def("copy_vertex_model", &VertexModel::copy_vertex_model, {"to_copy", "/"},
              "Takes the vertices and indices of a model whose vertices have the same size.")
         .def("set_textured_rectangle", &VertexModel::set_textured_rectangle, {"width", "height", "uvs"},
              "Makes this a rectangle around the origin; uvs is [u, v, u, v] of its lower left and upper right.")

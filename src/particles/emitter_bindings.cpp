@@ -60,13 +60,14 @@ void bind_system(py::Module& module, const py::Object& component_type) {
         .def("update", &System::update, {"dt"}, "Places every emitter, and emits the particles that are due.")
         .def("load_effect_from_data", &System::load_effect_from_data, {"data", "effect_name"},
              "Loads an effect from a dict of ParticleEmitter's properties.")
-        .def("create_effect", &System::create_effect, {"effect_name"}, "A new emitter of a loaded effect.")
+        .def("create_effect", &System::create_effect, {"effect_name", "/"}, "A new emitter of a loaded effect.")
         .def("copy_data_into_emitter", &System::copy_data_into_emitter, {"to_emitter", "effect_name"},
              "Gives an emitter the parameters of a loaded effect.")
-        .def("flatten_effect_to_dict", &System::flatten_effect_to_dict, {"emitter"}, "An emitter's parameters by name.")
+        .def("flatten_effect_to_dict", &System::flatten_effect_to_dict, {"emitter", "/"},
+             "An emitter's parameters by name.")
         .def("pickle_effect", &System::pickle_effect, {"emitter", "file_name"},
              "Saves an emitter's parameters. If it fails, an older file is left whole.")
-        .def("load_effect", &System::load_effect, {"file_name"},
+        .def("load_effect", &System::load_effect, {"file_name", "/"},
              "Loads a saved effect under the file's name without its extension, and returns that name.");
     kivy::register_with_factory(system.object());
 }

@@ -26,7 +26,7 @@ py::Class<View, MemComponent> bind_transform(py::Module& module, const char* vie
         .attribute("component_type", kivy::ObjectProperty(view.object()))
         .def("init_component", &System::init_component,
              {"component_index", "entity_id", "zone", description.value_parameter}, "Fills a new record.")
-        .def("clear_component", &System::clear_component, {"component_index"}, "Resets a record.");
+        .def("clear_component", &System::clear_component, {"component_index", "/"}, "Resets a record.");
     kivy::register_with_factory(system.object());
     return view;
 }

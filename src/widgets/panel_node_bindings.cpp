@@ -112,16 +112,16 @@ void panelnode(py::Module& module) {
 
         .def("add_widget", &PanelNode::add_widget, {"widget", {"index", 0}, {"canvas", py::none()}},
              "Adds a Widget or a PanelNode; index 0 is drawn on top. `canvas` may be 'before' or 'after'.")
-        .def("remove_widget", &PanelNode::remove_widget, {"widget"}, "Removes a child; ignores any other widget.")
+        .def("remove_widget", &PanelNode::remove_widget, {"widget", "/"}, "Removes a child; ignores any other widget.")
         .def("clear_widgets", &PanelNode::clear_widgets, {{"children", py::none()}},
              "Removes the given children or, for None or an empty list, all.")
 
-        .def("on_touch_down", &PanelNode::on_touch_down, {"touch"},
+        .def("on_touch_down", &PanelNode::on_touch_down, {"touch", "/"},
              "Offers the touch to the children, topmost first. A disabled widget swallows a touch on it.")
-        .def("on_touch_move", &PanelNode::on_touch_move, {"touch"}, "Offers the move to the children, if enabled.")
-        .def("on_touch_up", &PanelNode::on_touch_up, {"touch"}, "Offers the release to the children, if enabled.")
+        .def("on_touch_move", &PanelNode::on_touch_move, {"touch", "/"}, "Offers the move to the children, if enabled.")
+        .def("on_touch_up", &PanelNode::on_touch_up, {"touch", "/"}, "Offers the release to the children, if enabled.")
         .def("collide_point", &PanelNode::collide_point, {"x", "y"}, "Whether a point is in the box or on its edge.")
-        .def("collide_widget", &PanelNode::collide_widget, {"wid"}, "Whether the two boxes overlap or touch.")
+        .def("collide_widget", &PanelNode::collide_widget, {"wid", "/"}, "Whether the two boxes overlap or touch.")
 
         .def("to_parent", &PanelNode::to_parent, {"x", "y", {"relative", false}}, "From local to parent coordinates.")
         .def("to_local", &PanelNode::to_local, {"x", "y", {"relative", false}}, "From parent to local coordinates.")
