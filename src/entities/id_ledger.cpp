@@ -13,10 +13,12 @@ IdLedger::IdLedger(Buffer& master_buffer, u32 pool_block_size, const ReserveSpec
 }
 
 u32 IdLedger::generate_entity(const py::Name& zone) {
-    const u32 entity_id = memory_index_->memory_zone().get_free_slot(zone);
-    clear_entity(entity_id);
-    set_entity_active(entity_id);
-    return entity_id;
+    return py::traced("plovix_core.managers.id_ledger.IdLedger.generate_entity", [&] {
+        const u32 entity_id = memory_index_->memory_zone().get_free_slot(zone);
+        clear_entity(entity_id);
+        set_entity_active(entity_id);
+        return entity_id;
+    });
 }
 
 void IdLedger::remove_entity(u32 entity_id) {

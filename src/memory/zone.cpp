@@ -44,8 +44,10 @@ MemoryZone::Location MemoryZone::get_pool_block_slot_indices(u32 index) const {
 }
 
 u32 MemoryZone::get_free_slot(const py::Name& zone_name) {
-    const u32 pool_index = get_pool_index_from_name(zone_name);
-    return add_pool_offset(get_pool_from_pool_index(pool_index).get_free_slot(), pool_index);
+    return py::traced("plovix_core.memory_handlers.zone.MemoryZone.get_free_slot", [&] {
+        const u32 pool_index = get_pool_index_from_name(zone_name);
+        return add_pool_offset(get_pool_from_pool_index(pool_index).get_free_slot(), pool_index);
+    });
 }
 
 void MemoryZone::free_slot(u32 index) {

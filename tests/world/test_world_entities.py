@@ -4,7 +4,7 @@ from plovix_core import arenacore
 from plovix_core.arenacore import ArenaCore
 from plovix_core.systems.comphost import CompHost
 from plovix_core.systems.placement_units import PositionSystem2D
-from support import NO_INDEX, PY2
+from support import NO_INDEX, PY2, native_entries
 from support.world import LogLines, live, make_world
 
 
@@ -101,8 +101,12 @@ def test_an_order_that_a_hook_changes_is_checked_as_it_is_walked(world, meddle, 
 def test_a_full_zone_and_a_world_without_memory():
     world = make_world(zones={"general": 1}, size_of_entity_block=1, system_count=127)
     assert [world.get_entity("general") for _ in range(2)] == [0, 1]
-    with pytest.raises(MemoryError):
+    with pytest.raises(MemoryError) as caught:
         world.init_entity({}, [])
+    assert native_entries(caught)[-2:] == [
+        "plovix_core.managers.id_ledger.IdLedger.generate_entity",
+        "plovix_core.memory_handlers.zone.MemoryZone.get_free_slot",
+    ]
     with pytest.raises(TypeError):
         ArenaCore().init_entity({}, [])
 
