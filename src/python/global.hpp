@@ -18,6 +18,8 @@ public:
 
     const char* name() const { return name_; }
     Object get() const;
+    /// As the module's own code reads the name: its variable, or else the built-in of that name.
+    Object get_or_builtin() const;
 
     template <class... A>
     Object operator()(A&&... arguments) const {
@@ -29,6 +31,9 @@ public:
     }
 
 private:
+    std::optional<Object> find() const;
+    [[noreturn]] void undefined() const;
+
     const char* module_;
     const char* name_;
     mutable const Dict* variables_ = nullptr;

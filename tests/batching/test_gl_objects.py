@@ -1,17 +1,24 @@
 import pytest
 from kivy.graphics import RenderContext, VertexInstruction
+from kivy.graphics import opengl as gl
 from kivy.graphics.vertex import VertexFormat, VertexFormatException
 from kivy.uix.widget import Widget
 
 from plovix_core.memory_handlers.block import MemoryBlock
-from plovix_core.rendering import attrib_layout, batching
+from plovix_core.rendering import attrib_layout, batching, errprobe
 from plovix_core.rendering.attrib_layout import PXAttribLayout
 from plovix_core.rendering.batching import BatchManager, IndexedBatch
 from plovix_core.rendering.cycle_records import FixedFrameData
 from plovix_core.rendering.facetset import FacetSet
 from plovix_core.rendering.gpubank import GpuBank, VBOTargetException, VBOUsageException
-from support import master_buffer, other_string, raises
+from support import PY2, master_buffer, other_string, raises
+from support.stage import small_renderer
 from support.world import LogLines
+
+if PY2:
+    import __builtin__ as builtins
+else:
+    import builtins
 
 POS = ("pos", 2, "float", 0, False)
 
@@ -101,3 +108,19 @@ def test_instructions_built_by_hand_draw_nothing_and_say_why(show, draw, ignored
 
     with raises(TypeError, "Cannot convert int to plovix_core.rendering.batching.IndexedBatch"):
         FacetSet(batch=1)
+
+
+def test_the_probe_reads_its_logger_as_the_module_would(gl_errors, monkeypatch, ignored):
+    renderer = small_renderer(reset_blend_factor_source=12345)
+    line = ("error", "OpenGL Error (Renderer._reset_blend_func-glBlendFunc) 1280 / 500")
+    monkeypatch.delattr(errprobe, "Logger")
+    monkeypatch.setattr(builtins, "Logger", LogLines(), raising=False)
+    renderer._reset_blend_func(None)
+    assert builtins.Logger == [line]
+
+    monkeypatch.delattr(builtins, "Logger")
+    renderer._reset_blend_func(None)
+    printed = ignored()
+    assert "plovix_core.rendering.errprobe.gl_log_debug_message" in printed
+    assert "NameError: name 'Logger' is not defined" in printed
+    assert gl.glGetError() == 0
