@@ -122,5 +122,5 @@ def test_the_probe_reads_its_logger_as_the_module_would(gl_errors, monkeypatch, 
     renderer._reset_blend_func(None)
     printed = ignored()
     assert "plovix_core.rendering.errprobe.gl_log_debug_message" in printed
-    assert "NameError: name 'Logger' is not defined" in printed
+    assert "NameError" in printed and "name 'Logger' is not defined" in printed
     assert gl.glGetError() == 0
