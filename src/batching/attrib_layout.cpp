@@ -35,12 +35,19 @@ std::string attribute_name(const py::Object& name) {
     return std::string(text->view());
 }
 
-/// A shader may read an attribute that the layout lacks, as Kivy's default shader does. If another draw has left
-/// that location enabled and its buffer has since been deleted, GL takes the old offset for an address.
-void point_every_location_at_bound_buffer() {
-    constexpr GLuint location_count = 16;  // what every OpenGL 2 has
-    for (GLuint location = 0; location < location_count; ++location) {
-        glVertexAttribPointer(location, 1, GL_UNSIGNED_BYTE, GL_FALSE, 0, nullptr);
+/// The locations that an attribute of this GL type takes: one for each column of a matrix.
+GLuint locations_of(GLenum type) {
+    switch (type) {
+        case GL_FLOAT_MAT2:
+        case GL_FLOAT_MAT2x3:
+        case GL_FLOAT_MAT2x4: return 2;
+        case GL_FLOAT_MAT3:
+        case GL_FLOAT_MAT3x2:
+        case GL_FLOAT_MAT3x4: return 3;
+        case GL_FLOAT_MAT4:
+        case GL_FLOAT_MAT4x2:
+        case GL_FLOAT_MAT4x3: return 4;
+        default: return 1;
     }
 }
 
@@ -83,12 +90,18 @@ void PXAttribLayout::init(const py::Object& size_in_bytes, const py::Args& fmt) 
 void PXAttribLayout::bind() noexcept {
     py::ignoring_errors("plovix_core.rendering.attrib_layout.PXAttribLayout.bind", [this] {
         load_gl();
-        point_every_location_at_bound_buffer();
         bind_to_shader(kivy::active_shader());
+        for (const u32 location : unfilled_locations_) {
+            glVertexAttribPointer(location, 1, GL_UNSIGNED_BYTE, GL_FALSE, 0, nullptr);
+            gl_log_debug_message("PXAttribLayout.bind-glVertexAttribPointer");
+        }
         for (u32 i = 0; i < attributes_.size(); ++i) {
-            if (const u32 location = kivy::attribute_location(self(), i); location != no_index) {
+            // Beyond the last location, as Kivy 2 leaves one that the shader lacks, there is nothing to point.
+            if (const u32 location = kivy::attribute_location(self(), i); location < vertex_attribute_locations()) {
                 const Attribute& attribute = attributes_[i];
-                // The shader enabled it once, but any other shader that changes its format disables it for all.
+                // Kivy enables a location when its shader changes format, and disables it when any other shader
+                // does, though GL's switches are shared by all shaders. Ours never changes format, so it would
+                // not enable it again.
                 glEnableVertexAttribArray(location);
                 glVertexAttribPointer(location, attribute.count, attribute.gl_type, attribute.normalize,
                                       static_cast<GLsizei>(vertex_size_), reinterpret_cast<void*>(attribute.offset));
@@ -103,18 +116,46 @@ void PXAttribLayout::bind_to_shader(const py::Object& shader) {
     const py::Object old_fragment_source = std::exchange(fragment_source_, shader.attr("fs"_name));
     const bool relinked = !vertex_source_.is(old_vertex_source) || !fragment_source_.is(old_fragment_source);
     if (relinked) {
-        offer_only_what_the_shader_reads();
+        read_what_the_shader_reads();
     }
     kivy::bind_vertex_format(shader, self(), relinked);
     gl_log_debug_message("PXAttribLayout.bind-bind_attrib_layout");
 }
 
-// Kivy may enable an attribute that it has not found, which is a GL error.
-void PXAttribLayout::offer_only_what_the_shader_reads() const {
-    GLint program = 0;
+// Kivy 1.9 enables a location that it has not found, which is a GL error: it is offered only what the shader reads.
+// What the shader reads and the layout lacks is read too, from whatever its location points at. Another draw may have
+// left it enabled, at an offset into a buffer deleted since, which GL would take for an address.
+void PXAttribLayout::read_what_the_shader_reads() {
+    GLint program = 0, active = 0, longest = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    if (program != 0) {
+        glGetProgramiv(program, GL_ACTIVE_ATTRIBUTES, &active);
+        glGetProgramiv(program, GL_ACTIVE_ATTRIBUTE_MAX_LENGTH, &longest);
+    }
+    std::vector<bool> read(attributes_.size());
+    std::string name(std::max(longest, 1), '\0');
+    unfilled_locations_.clear();
+    for (GLint index = 0; index < active; ++index) {
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveAttrib(program, index, longest, &length, &size, &type, name.data());
+        const std::string_view read_name(name.data(), length);
+        bool filled = read_name.starts_with("gl_");  // GL's own, which it fills itself
+        for (u32 i = 0; i < attributes_.size(); ++i) {
+            if (attributes_[i].name == read_name) {
+                read[i] = filled = true;
+            }
+        }
+        if (const GLint first = filled ? -1 : glGetAttribLocation(program, name.c_str()); first >= 0) {
+            const GLuint end = std::min(first + size * locations_of(type), vertex_attribute_locations());
+            for (GLuint location = first; location < end; ++location) {
+                unfilled_locations_.push_back(location);
+            }
+        }
+    }
     for (u32 i = 0; i < attributes_.size(); ++i) {
-        kivy::set_per_vertex(self(), i, glGetAttribLocation(program, attributes_[i].name.c_str()) >= 0);
+        kivy::set_per_vertex(self(), i, read[i]);
     }
 }
 

@@ -35,13 +35,15 @@ private:
     };
 
     void bind_to_shader(const py::Object& shader);
-    void offer_only_what_the_shader_reads() const;
+    void read_what_the_shader_reads();
 
     std::vector<Attribute> attributes_;
     u32 vertex_size_ = 0;
     // The text of the shader at the last bind. Whatever relinks a shader gives it new strings.
     py::Object vertex_source_;
     py::Object fragment_source_;
+    // Where the shader reads what the layout lacks: none, unless the shader was written for another layout.
+    std::vector<u32> unfilled_locations_;
 };
 
 }  // namespace plovix

@@ -11,8 +11,10 @@ from plovix_core.rendering.batching import BatchManager, IndexedBatch
 from plovix_core.rendering.cycle_records import FixedFrameData
 from plovix_core.rendering.facetset import FacetSet
 from plovix_core.rendering.gpubank import GpuBank, VBOTargetException, VBOUsageException
+from plovix_core.systems.renderers import ColorRenderer, RotateRenderer
 from support import PY2, master_buffer, other_string, raises
-from support.stage import small_renderer
+from support.pixels import BLUE, GREEN, RED, shader
+from support.stage import small_renderer, square
 from support.world import LogLines
 
 if PY2:
@@ -124,3 +126,23 @@ def test_the_probe_reads_its_logger_as_the_module_would(gl_errors, monkeypatch, 
     assert "plovix_core.rendering.errprobe.gl_log_debug_message" in printed
     assert "NameError" in printed and "name 'Logger' is not defined" in printed
     assert gl.glGetError() == 0
+
+
+def test_layouts_of_several_renderers_share_the_window_also_after_a_relink(stage, draw, tmpdir):
+    plain, turned, tinted = stage(), stage(RotateRenderer), stage(ColorRenderer)
+    plain.add("green")
+    turned.add("flag", 60, 40, rotate=90, size=(40, 10))
+    tinted.add("white", 100, 20, color=(255, 128, 0, 255))
+    expected = {GREEN: square(20, 20), RED: (55, 20, 65, 40), BLUE: (55, 40, 65, 60), (255, 128, 0): square(100, 20)}
+
+    def boxes():
+        for each in (plain, turned, tinted):
+            each.world.update(0)
+        return draw().boxes()
+
+    assert [boxes() for _ in range(3)] == [expected] * 3
+    with open(shader("positionshader")) as original:
+        swapped = original.read().replace("vec2 pos;\nattribute vec2 uvs;", "vec2 uvs;\nattribute vec2 pos;")
+    tmpdir.join("swapped.glsl").write(swapped)
+    plain.renderer.shader_source = str(tmpdir / "swapped.glsl")
+    assert [boxes() for _ in range(3)] == [expected] * 3
