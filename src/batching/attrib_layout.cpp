@@ -96,7 +96,7 @@ void PXAttribLayout::bind() noexcept {
             gl_log_debug_message("PXAttribLayout.bind-glVertexAttribPointer");
         }
         for (u32 i = 0; i < attributes_.size(); ++i) {
-            // Beyond the last location, as Kivy 2 leaves one that the shader lacks, there is nothing to point.
+            // An attribute that the shader lacks has no location, which lies beyond the last one.
             if (const u32 location = kivy::attribute_location(self(), i); location < vertex_attribute_locations()) {
                 const Attribute& attribute = attributes_[i];
                 // Kivy enables a location when its shader changes format, and disables it when any other shader
