@@ -1,3 +1,5 @@
+import importlib
+import json
 import os
 import re
 import shutil
@@ -6,7 +8,7 @@ from multiprocessing.pool import ThreadPool
 import pytest
 
 import plovix_core
-from support import ROOT, run_python
+from support import PY2, ROOT, run_python
 
 PACKAGES = os.path.dirname(os.path.dirname(plovix_core.__file__))
 
@@ -24,9 +26,85 @@ MODULES = [
 ] + ["plovix_particles." + name for name in "particle spark_layouts spark_painters emitter".split()]
 
 
-# No window is open yet, and Kivy crashes if its graphics are used without one.
+# What each module loads with it: the modules whose classes it uses, and those it binds values from.
+LOADS = {
+    name.strip(): value.split()
+    for name, value in (
+        line.split(":")
+        for line in """
+    block: bytestore
+    pool: block bytestore
+    zone: block bytestore pool
+    regionslab: bytestore
+    indexing: block bytestore pool zone
+    utils: block bytestore indexing pool zone
+    id_ledger: block bytestore comphost entity host_registry indexing panelnode pool pooledcomphost regionslab zone
+    entity: block bytestore comphost host_registry indexing panelnode pool pooledcomphost regionslab zone
+    comphost: block bytestore host_registry id_ledger indexing panelnode pool zone
+    pooledcomphost: block bytestore comphost host_registry indexing panelnode pool regionslab zone
+    placement_units: block bytestore comphost indexing panelnode pool pooledcomphost regionslab zone
+    turn_units: block bytestore comphost indexing panelnode pool pooledcomphost regionslab zone
+    size_units: block bytestore comphost indexing panelnode pool pooledcomphost regionslab zone
+    tint_units: block bytestore comphost indexing panelnode pool pooledcomphost regionslab zone
+    fieldplan: comphost panelnode
+    model: attrib_layouts block bytestore
+    asset_depots: attrib_layouts block bytestore model
+    arenacore: asset_depots attrib_layouts block bytestore comphost entity host_registry id_ledger indexing panelnode
+        placement_units pool pooledcomphost regionslab utils zone
+    attrib_layout: errprobe
+    gpubank: attrib_layout block bytestore errprobe
+    cycle_records: attrib_layout block bytestore gpubank
+    facetset: attrib_layout batching block bytestore comphost cycle_records gpubank indexing panelnode pool
+        pooledcomphost regionslab zone
+    batching: attrib_layout block bytestore comphost cycle_records errprobe facetset gpubank indexing panelnode pool
+        pooledcomphost regionslab zone
+    renderers: asset_depots attrib_layout attrib_layouts batching block bytestore comphost cycle_records entity
+        errprobe facetset gpubank host_registry indexing model panelnode placement_units pool pooledcomphost regionslab
+        size_units tint_units turn_units zone
+    camerarig: comphost host_registry panelnode
+    particle: block bytestore comphost emitter indexing panelnode placement_units pool pooledcomphost regionslab
+        size_units tint_units turn_units zone
+    spark_layouts: attrib_layouts
+    spark_painters: attrib_layout attrib_layouts batching block bytestore comphost cycle_records facetset gpubank
+        indexing model panelnode placement_units pool pooledcomphost regionslab renderers size_units tint_units
+        turn_units zone
+    emitter: block bytestore comphost entity host_registry indexing panelnode particle placement_units pool
+        pooledcomphost regionslab turn_units zone
+    tests: block bytestore indexing pool utils zone
+    """.replace("\n        ", " ")
+        .strip()
+        .splitlines()
+    )
+}
+
+# The names under which Kivy's Factory knows each module's classes.
+FACTORY_NAMES = {
+    "panelnode": ["PanelNode"],
+    "stagepanes": ["GameScreenManager", "GameScreen"],
+    "comphost": ["CompHost"],
+    "placement_units": ["PositionSystem2D"],
+    "turn_units": ["RotateSystem2D"],
+    "size_units": ["ScaleSystem2D"],
+    "tint_units": ["ColorSystem"],
+    "fieldplan": ["FieldPlan"],
+    "arenacore": ["ArenaCore"],
+    "renderers": ["Renderer", "RotateRenderer", "ColorRenderer"],
+    "camerarig": ["CameraRig"],
+    "particle": ["ParticleSystem"],
+    "spark_painters": ["ParticleRenderer"],
+    "emitter": ["EmitterSystem"],
+}
+
+# Tells what importing the module alone made known, and then makes what it can. No window is open yet, and Kivy
+# crashes if its graphics are used without one.
 IMPORT_AND_CONSTRUCT = """
+import json, sys
 import {0} as module
+from kivy.factory import Factory
+loaded = [name for name in sys.modules if name.startswith("plovix_") and sys.modules[name] is not None]
+known = [name for name, entry in Factory.classes.items()
+         if entry["cls"] is getattr(sys.modules.get(getattr(entry["cls"], "__module__", "")), name, False)]
+print(json.dumps([loaded, known]))
 for cls in list(vars(module).values()):
     if isinstance(cls, type) and cls.__module__ == module.__name__:
         try:
@@ -36,13 +114,40 @@ for cls in list(vars(module).values()):
 """
 
 
-def test_every_module_can_be_imported_and_used_first():
+def short_name(module):
+    return module.rsplit(".", 1)[-1]
+
+
+def test_every_module_can_be_imported_first_and_loads_what_it_uses():
     with open(os.path.join(ROOT, "CMakeLists.txt")) as table:
         modules = re.findall(r"^ +(plovix_\w+\.[\w.]+)$", table.read(), re.MULTILINE)
     assert sorted(modules) == sorted(MODULES)
     workers = ThreadPool(4)
-    workers.map(lambda module: run_python("-c", IMPORT_AND_CONSTRUCT.format(module)), modules)
+    outputs = workers.map(lambda module: run_python("-c", IMPORT_AND_CONSTRUCT.format(module)), modules)
     workers.close()
+
+    for module, output in zip(modules, outputs):
+        loaded, known = json.loads(next(line for line in output.splitlines() if line.startswith("[[")))
+        needed = LOADS.get(short_name(module), [])
+        assert set(needed) - set(map(short_name, loaded)) == set(), module
+        registered = [name for each in needed + [short_name(module)] for name in FACTORY_NAMES.get(each, [])]
+        assert set(registered) - set(known) == set(), module
+
+
+def test_a_layout_file_can_name_the_classes_of_what_the_imported_modules_use():
+    game = '''
+import plovix_core.arenacore
+import plovix_core.systems.renderers
+from kivy.lang import Builder
+world = Builder.load_string("""
+ArenaCore:
+    PositionSystem2D:
+    RotateSystem2D:
+    RotateRenderer:
+""")
+print(sorted(type(child).__name__ for child in world.children))
+'''
+    assert "['PositionSystem2D', 'RotateRenderer', 'RotateSystem2D']" in run_python("-c", game)
 
 
 @pytest.mark.parametrize("first", ["plovix_core.arenacore", "plovix_core.systems.comphost"])
@@ -64,6 +169,7 @@ print("debug is %s and %s, a is system %d" % (arenacore.debug, comphost.debug, w
     [
         ("plovix_core/memory_handlers/pool.so", "plovix_core.memory_handlers.pool"),
         ("plovix_particles/libplovix_particles.so", "plovix_particles.emitter"),
+        ("plovix_core/systems/turn_units.so", "plovix_core.systems.renderers"),
     ],
 )
 def test_a_module_or_library_built_from_other_headers_is_refused(tmpdir, stale_file, module):
@@ -122,3 +228,69 @@ def test_operations_of_one_positional_argument_refuse_it_by_keyword(window):
 
     with pytest.raises(KeyError):
         texture_manager.get_texkey_in_group(tex_key=0, group_key=12345)
+
+
+PROPERTIES = "StringProperty NumericProperty ObjectProperty BooleanProperty ListProperty"
+TRANSFORM_BODY = [("kivy.factory", "Factory"), ("kivy.properties", "ObjectProperty NumericProperty StringProperty")]
+
+
+@pytest.mark.parametrize(
+    "module, imported",
+    [
+        (
+            "systems.camerarig",
+            [
+                ("kivy.properties", PROPERTIES),
+                ("kivy.clock", "Clock"),
+                ("kivy.vector", "Vector"),
+                ("kivy.graphics.transformation", "Matrix"),
+                ("kivy.graphics", "RenderContext"),
+                ("kivy.factory", "Factory"),
+                ("kivy.input.motionevent", "MotionEvent"),
+            ],
+        ),
+        ("systems.placement_units", TRANSFORM_BODY),
+        ("systems.turn_units", TRANSFORM_BODY),
+        ("systems.size_units", TRANSFORM_BODY),
+        ("systems.tint_units", TRANSFORM_BODY),
+        (
+            "systems.fieldplan",
+            [
+                ("kivy.core.window", "Window"),
+                ("kivy.factory", "Factory"),
+                ("kivy.properties", "StringProperty ListProperty BooleanProperty"),
+            ],
+        ),
+        (
+            "arenacore",
+            [
+                ("kivy.uix.widget", "Widget WidgetException"),
+                ("kivy.clock", "Clock"),
+                ("kivy.graphics", "RenderContext"),
+                ("kivy.logger", "Logger"),
+                ("kivy.properties", "StringProperty ObjectProperty DictProperty NumericProperty"),
+            ],
+        ),
+        (
+            "plovix_particles.emitter",
+            [
+                ("kivy.factory", "Factory"),
+                ("kivy.properties", PROPERTIES),
+                ("os", "path"),
+                ("cPickle" if PY2 else "pickle", ""),
+            ],
+        ),
+    ],
+)
+def test_a_module_holds_the_names_that_its_body_imports(module, imported):
+    module = importlib.import_module(module if module.startswith("plovix_") else "plovix_core." + module)
+    for source, names in imported:
+        source = importlib.import_module(source)
+        for name in names.split() or ["pickle"]:
+            assert getattr(module, name) is (getattr(source, name) if names else source), name
+
+
+def test_the_frame_and_batch_modules_give_doctest_nothing():
+    from plovix_core.rendering import batching, cycle_records, facetset
+
+    assert [batching.__test__, cycle_records.__test__, facetset.__test__] == [{}, {}, {}]

@@ -83,6 +83,7 @@ void bind_model_manager(py::Module& module) {
 }  // namespace
 
 void asset_depots(py::Module& module) {
+    module.loads({"plovix_core.rendering.model"});
     bind_texture_manager(module);
     bind_model_manager(module);
     module.attribute("json", py::import("json"))

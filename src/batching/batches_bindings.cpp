@@ -10,11 +10,15 @@
 namespace plovix::modules {
 
 void facetset(py::Module& module) {
+    module.loads({"plovix_core.rendering.batching"});
     py::Class<FacetSet>(module, "FacetSet", "FacetSet(**kwargs)", kivy::NativeInstruction)
         .def("__init__", &FacetSet::init, "The canvas instruction that draws the keyword `batch`.");
+    module.attribute("__test__", py::Dict());
 }
 
 void batching(py::Module& module) {
+    module.loads({"plovix_core.rendering.cycle_records", "plovix_core.rendering.facetset",
+                  "plovix_core.systems.pooledcomphost"});
     py::Class<IndexedBatch>(module, "IndexedBatch", "Entities of one texture that are drawn by one GL call.")
         .constructor<u32, u32, u32, u32, const std::optional<py::List>&, const py::Object&,
                      py::Ref<ComponentPointerAggregator>>(
@@ -29,7 +33,8 @@ void batching(py::Module& module) {
     module.imports(texture_manager_variable)
         .imports(kivy::Logger)
         .imports(debug)
-        .exception(BatchManager::MaxBatchException, "A renderer needs more batches than its `max_batches`.");
+        .exception(BatchManager::MaxBatchException, "A renderer needs more batches than its `max_batches`.")
+        .attribute("__test__", py::Dict());
 }
 
 }  // namespace plovix::modules

@@ -10,6 +10,7 @@ namespace plovix::modules {
 void errprobe(py::Module& module) { module.doc("Where OpenGL errors are logged from.").imports(kivy::Logger); }
 
 void attrib_layout(py::Module& module) {
+    module.loads({"plovix_core.rendering.errprobe"});
     py::Class<PXAttribLayout>(module, "PXAttribLayout",
                               "PXAttribLayout(size_in_bytes, *fmt)\n\n"
                               "One vertex, as a (name, count, type, offset, normalize) for each of its attributes.",
@@ -19,6 +20,7 @@ void attrib_layout(py::Module& module) {
 }
 
 void gpubank(py::Module& module) {
+    module.loads({"plovix_core.rendering.attrib_layout", "plovix_core.memory_handlers.block"});
     using Name = const std::optional<py::Str>&;
     py::Class<GpuBank>(module, "GpuBank",
                        "A GL buffer (id, target, usage, flags) that takes data_size bytes of a memory_block at each "
@@ -32,8 +34,10 @@ void gpubank(py::Module& module) {
 }
 
 void cycle_records(py::Module& module) {
+    module.loads({"plovix_core.rendering.gpubank"});
     py::Class<FixedFrameData>(module, "FixedFrameData", "The index and vertex buffers of one frame of a batch.")
         .constructor<MemoryBlock&, MemoryBlock&, PXAttribLayout&>({"index_block", "vertex_block", "attrib_layout"});
+    module.attribute("__test__", py::Dict());
 }
 
 }  // namespace plovix::modules

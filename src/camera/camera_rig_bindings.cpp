@@ -5,6 +5,16 @@
 namespace plovix::modules {
 
 void camerarig(py::Module& module) {
+    module.loads({"plovix_core.systems.comphost"});
+    module
+        .imports_from("kivy.properties",
+                      {"StringProperty", "BooleanProperty", "ListProperty", "NumericProperty", "ObjectProperty"})
+        .imports(kivy::Clock)
+        .imports_from("kivy.vector", {"Vector"})
+        .imports_from("kivy.graphics.transformation", {"Matrix"})
+        .imports(kivy::RenderContext)
+        .imports(kivy::Factory)
+        .imports_from("kivy.input.motionevent", {"MotionEvent"});
     py::Class<CameraRig, CompHost> camera(
         module, "CameraRig",
         "The camera. The systems under it are drawn from `-camera_pos` over its size times `camera_scale`. It follows "

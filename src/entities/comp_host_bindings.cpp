@@ -19,6 +19,8 @@ void ignore_allocation(CompHost&, const py::Ref<Buffer>&, const std::optional<py
 }  // namespace
 
 void comphost(py::Module& module) {
+    module.loads({"plovix_core.managers.host_registry", "plovix_core.managers.id_ledger",
+                  "plovix_core.memory_handlers.indexing", "plovix_core.uix.panelnode"});
     module.imports(world_debug).imports(kivy::Logger);
 
     py::PythonClass(module, "Component", "A plain system's component. It takes any attribute.")

@@ -4,6 +4,7 @@
 namespace plovix::modules {
 
 void entity(py::Module& module) {
+    module.loads({"plovix_core.systems.pooledcomphost"});
     module.exception(NoComponentActiveError, "The entity has no component in the system that was asked for.");
 
     bind_view<Entity>(module, "Entity",

@@ -4,6 +4,7 @@
 namespace plovix::modules {
 
 void id_ledger(py::Module& module) {
+    module.loads({"plovix_core.entity"});
     py::Class<IdLedger>(module, "IdLedger",
                         "The entity table: for each entity, the index of its component in each system.")
         .constructor<Buffer&, u32, const ReserveSpec&, u32>(

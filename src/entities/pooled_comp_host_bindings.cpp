@@ -11,6 +11,7 @@ void leave_uncleared(PooledCompHost&, u32) {}
 }  // namespace
 
 void pooledcomphost(py::Module& module) {
+    module.loads({"plovix_core.systems.comphost", "plovix_core.memory_handlers.regionslab"});
     module.exception(NotAllocatedError, "A system was used before the world gave it memory.");
 
     bind_view<MemComponent, void>(module, "MemComponent", "The base of the views of records in pooled memory.");

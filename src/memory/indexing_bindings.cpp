@@ -4,6 +4,7 @@
 namespace plovix::modules {
 
 void indexing(py::Module& module) {
+    module.loads({"plovix_core.memory_handlers.zone"});
     py::Class<BlockIndex>(module, "BlockIndex", "The views of the slots of one MemoryBlock.")
         .constructor<MemoryBlock&, u32, const py::Object&>({"memory_block", "offset", "ComponentToCreate"})
         .readonly("blocks", &BlockIndex::blocks, "The views, in slot order.");

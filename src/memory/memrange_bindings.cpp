@@ -4,6 +4,7 @@
 namespace plovix::modules {
 
 void utils(py::Module& module) {
+    module.loads({"plovix_core.memory_handlers.indexing"});
     py::Class<memrange_iter>(module, "memrange_iter", "One walk over a memrange.")
         .def("__init__", &memrange_iter::init, {"memory_index", "start", "end"})
         .def("__iter__", [](memrange_iter& walk) { return walk.self(); })

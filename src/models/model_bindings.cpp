@@ -4,6 +4,7 @@
 namespace plovix::modules {
 
 void model(py::Module& module) {
+    module.loads({"plovix_core.rendering.attrib_layouts", "plovix_core.memory_handlers.block"});
     py::Class<Vertex>(module, "Vertex", "One vertex of a model. Its attributes are those of the model's layout.")
         .constructor<const std::optional<py::Dict>&>({"format"})
         .def("__getattr__", &Vertex::get, {"name"})

@@ -3,6 +3,7 @@
 #include "particles/emitter_system.hpp"
 #include "particles/field_access.hpp"
 #include "particles/particle_system.hpp"
+#include "python/bytes.hpp"
 
 namespace plovix::modules {
 namespace {
@@ -75,10 +76,16 @@ void bind_system(py::Module& module, const py::Object& component_type) {
 }  // namespace
 
 void emitter(py::Module& module) {
+    module.loads(
+        {"plovix_particles.particle", "plovix_core.systems.placement_units", "plovix_core.systems.turn_units"});
+    module.imports(kivy::Factory)
+        .imports_from("kivy.properties",
+                      {"StringProperty", "NumericProperty", "ObjectProperty", "BooleanProperty", "ListProperty"})
+        .attribute("pickle", py::import(py::pickle_module))
+        .imports_from("os", {"path"});
     module.exception(TooManyEmitters, "An entity was given more emitters than it has slots for.");
     bind_emitter(module);
     bind_system(module, bind_component(module));
-    py::import(ParticleSystem::python_module);
 }
 
 }  // namespace plovix::modules

@@ -5,6 +5,7 @@
 namespace plovix::modules {
 
 void spark_painters(py::Module& module) {
+    module.loads({"plovix_core.systems.renderers"});
     module.imports(attrib_layout_9f4ub);
     bind_renderer<ParticleRenderer, AttribLayout9F4UB>(
         module, "ParticleRenderer",

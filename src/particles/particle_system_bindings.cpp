@@ -41,6 +41,7 @@ py::Object bind_component(py::Module& module) {
 }  // namespace
 
 void particle(py::Module& module) {
+    module.loads({"plovix_particles.emitter", "plovix_core.systems.size_units", "plovix_core.systems.tint_units"});
     const py::Object component_type = bind_component(module);
     py::Class<ParticleSystem, PooledCompHost> system(
         module, "ParticleSystem",
@@ -62,13 +63,6 @@ void particle(py::Module& module) {
              "Frees a particle's slot, and lets its emitter make another.")
         .def("update", &ParticleSystem::update, {"dt"}, "Moves every particle, and removes those whose life is over.");
     kivy::register_with_factory(system.object());
-
-    // So that a layout file can name every system that a particle needs.
-    for (const char* needed :
-         {ParticleEmitter::python_module, PositionSystem2D::python_module, RotateSystem2D::python_module,
-          ScaleSystem2D::python_module, ColorSystem::python_module}) {
-        py::import(needed);
-    }
 }
 
 }  // namespace plovix::modules

@@ -5,6 +5,7 @@
 namespace plovix::modules {
 
 void spark_layouts(py::Module& module) {
+    module.loads({"plovix_core.rendering.attrib_layouts"});
     using Layout = AttribLayout9F4UB;
     const py::List format;
     const auto add = [&](const char* name, int count, const char* type, const char* offset_name, int offset,

@@ -46,6 +46,11 @@ public:
     Module& exception(const Global& name, const char* doc);
     /// `from other_module import name`.
     Module& imports(const Global& name) { return attribute(name.name(), name); }
+    /// `from source import name, ...`.
+    Module& imports_from(const char* source, std::initializer_list<const char*> names);
+    /// Modules whose classes this one uses. They are imported with it, so that their classes are ready, and known to
+    /// Kivy's Factory, as soon as it is. That happens once no module is still being filled, so cycles are no matter.
+    Module& loads(std::initializer_list<const char*> dotted_names);
 
     const Object& object() const { return object_; }
 

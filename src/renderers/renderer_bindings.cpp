@@ -7,23 +7,17 @@
 namespace plovix::modules {
 namespace {
 
-void import_from(py::Module& module, const char* source, std::initializer_list<const char*> names) {
-    for (const char* name : names) {
-        module.attribute(name, py::import(source).attr(name));
-    }
-}
-
 void import_names(py::Module& module) {
     module.imports(attrib_layout_4f).imports(attrib_layout_7f).imports(attrib_layout_4f4ub);
     module.imports(texture_manager_variable).imports(kivy::Factory).imports(kivy::Clock).imports(py::partial);
-    import_from(module, "kivy.properties",
-                {"BooleanProperty", "StringProperty", "NumericProperty", "ListProperty", "ObjectProperty"});
-    import_from(module, "kivy.graphics", {"RenderContext", "Callback"});
+    module.imports_from("kivy.properties",
+                        {"BooleanProperty", "StringProperty", "NumericProperty", "ListProperty", "ObjectProperty"});
+    module.imports_from("kivy.graphics", {"RenderContext", "Callback"});
     // For a game to set the blend factors with.
-    import_from(module, "kivy.graphics.opengl",
-                {"glEnable", "glBlendFunc", "glDisable", "GL_SRC_ALPHA", "GL_ONE", "GL_ZERO", "GL_SRC_COLOR",
-                 "GL_ONE_MINUS_SRC_COLOR", "GL_ONE_MINUS_SRC_ALPHA", "GL_DST_ALPHA", "GL_ONE_MINUS_DST_ALPHA",
-                 "GL_DST_COLOR", "GL_ONE_MINUS_DST_COLOR"});
+    module.imports_from("kivy.graphics.opengl",
+                        {"glEnable", "glBlendFunc", "glDisable", "GL_SRC_ALPHA", "GL_ONE", "GL_ZERO", "GL_SRC_COLOR",
+                         "GL_ONE_MINUS_SRC_COLOR", "GL_ONE_MINUS_SRC_ALPHA", "GL_DST_ALPHA", "GL_ONE_MINUS_DST_ALPHA",
+                         "GL_DST_COLOR", "GL_ONE_MINUS_DST_COLOR"});
 }
 
 py::Object bind_component(py::Module& module) {
@@ -97,6 +91,9 @@ void bind_base(py::Module& module, const py::Object& component_type) {
 }  // namespace
 
 void renderers(py::Module& module) {
+    module.loads({"plovix_core.managers.asset_depots", "plovix_core.rendering.batching",
+                  "plovix_core.systems.placement_units", "plovix_core.systems.size_units",
+                  "plovix_core.systems.tint_units", "plovix_core.systems.turn_units"});
     import_names(module);
     bind_base(module, bind_component(module));
     py::Class<PhysicsRenderer, Renderer>(module, "PhysicsRenderer", "A Renderer under another name.");

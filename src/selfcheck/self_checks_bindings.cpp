@@ -4,6 +4,7 @@
 namespace plovix::modules {
 
 void tests(py::Module& module) {
+    module.loads({"plovix_core.memory_handlers.utils"});
     using namespace selfcheck;
 
     bind_view<TestComponent, void>(module, "TestComponent", "The view of a sample record of two floats.")

@@ -10,7 +10,10 @@ void recheck_margins(FieldPlan& map, const py::Object&, const py::Object&) { map
 }  // namespace
 
 void fieldplan(py::Module& module) {
-    module.imports(kivy::Window);
+    module.loads({"plovix_core.systems.comphost"});
+    module.imports(kivy::Window)
+        .imports_from("kivy.properties", {"StringProperty", "ListProperty", "BooleanProperty"})
+        .imports(kivy::Factory);
 
     py::Class<FieldPlan, CompHost> map(module, "FieldPlan", "The map that bounds a camera: set it as `currentmap`.");
     map.attribute("system_id", kivy::StringProperty("default_map"))

@@ -17,6 +17,8 @@ template <class System, class View>
 py::Class<View, MemComponent> bind_transform(py::Module& module, const char* view_name, const char* view_doc,
                                              const SystemDescription& description) {
     using Record = std::remove_reference_t<decltype(std::declval<View>().record())>;
+    module.imports(kivy::Factory)
+        .imports_from("kivy.properties", {"ObjectProperty", "NumericProperty", "StringProperty"});
     auto view = bind_view<View>(module, view_name, view_doc);
     view.readonly("entity_id", &Record::entity_id, "The entity that has the slot now, or 4294967295.");
 
@@ -34,6 +36,7 @@ py::Class<View, MemComponent> bind_transform(py::Module& module, const char* vie
 }  // namespace
 
 void placement_units(py::Module& module) {
+    module.loads({"plovix_core.systems.pooledcomphost"});
     bind_transform<PositionSystem2D, PositionComponent2D>(
         module, "PositionComponent2D", "Where an entity's centre is.",
         {"PositionSystem2D", "position", "Gives entities a position. Create one with (x, y)."})
@@ -43,6 +46,7 @@ void placement_units(py::Module& module) {
 }
 
 void turn_units(py::Module& module) {
+    module.loads({"plovix_core.systems.pooledcomphost"});
     bind_transform<RotateSystem2D, RotateComponent2D>(
         module, "RotateComponent2D", "How an entity is turned about its centre.",
         {"RotateSystem2D", "rotate", "Gives entities a rotation. Create one with an angle in degrees.", "r"})
@@ -50,6 +54,7 @@ void turn_units(py::Module& module) {
 }
 
 void size_units(py::Module& module) {
+    module.loads({"plovix_core.systems.pooledcomphost"});
     bind_transform<ScaleSystem2D, ScaleComponent2D>(
         module, "ScaleComponent2D", "How an entity is scaled.",
         {"ScaleSystem2D", "scale", "Gives entities a scale. Create one with a number, or with the tuple (sx, sy)."})
@@ -59,6 +64,7 @@ void size_units(py::Module& module) {
 }
 
 void tint_units(py::Module& module) {
+    module.loads({"plovix_core.systems.pooledcomphost"});
     bind_transform<ColorSystem, ColorComponent>(
         module, "ColorComponent", "An entity's colour. Each channel is an integer from 0 to 255.",
         {"ColorSystem", "color", "Gives entities a colour. Create one with (r, g, b, a), each from 0 to 255."})

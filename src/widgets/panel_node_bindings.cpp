@@ -10,12 +10,6 @@ namespace {
 
 using py::detail::Literal;
 
-void import_names(py::Module& module, const char* source, std::initializer_list<const char*> names) {
-    for (const char* name : names) {
-        module.attribute(name, py::import(source).attr(name));
-    }
-}
-
 /// The property for a point that lies at the far edge of a widget along one axis, or halfway there.
 template <Literal origin, Literal extent, bool halfway>
 void add_alias(py::Class<PanelNode>& cls, const char* name, const char* getter, const char* setter) {
@@ -79,19 +73,19 @@ collection of its instances.)";
 }  // namespace
 
 void panelnode(py::Module& module) {
-    import_names(module, "kivy.factory", {"Factory"});
-    import_names(module, "kivy.properties",
-                 {"NumericProperty", "StringProperty", "AliasProperty", "ReferenceListProperty", "ObjectProperty",
-                  "ListProperty", "DictProperty", "BooleanProperty"});
-    import_names(module, "kivy.graphics", {"Canvas", "Translate", "Fbo", "ClearColor", "ClearBuffers", "Scale"});
-    import_names(module, "kivy.base", {"EventLoop"});
-    import_names(module, "kivy.lang", {"Builder"});
-    import_names(module, "kivy.context", {"get_current_context"});
-    import_names(module, "weakref", {"proxy"});
-    import_names(module, "functools", {"partial"});
-    import_names(module, "itertools", {"islice"});
-    import_names(module, "kivy.uix.widget",
-                 {"_widget_destructors", "WidgetException", "_widget_destructor", "Widget", "WidgetMetaclass"});
+    module.imports_from("kivy.factory", {"Factory"});
+    module.imports_from("kivy.properties",
+                        {"NumericProperty", "StringProperty", "AliasProperty", "ReferenceListProperty",
+                         "ObjectProperty", "ListProperty", "DictProperty", "BooleanProperty"});
+    module.imports_from("kivy.graphics", {"Canvas", "Translate", "Fbo", "ClearColor", "ClearBuffers", "Scale"});
+    module.imports_from("kivy.base", {"EventLoop"});
+    module.imports_from("kivy.lang", {"Builder"});
+    module.imports_from("kivy.context", {"get_current_context"});
+    module.imports_from("weakref", {"proxy"});
+    module.imports_from("functools", {"partial"});
+    module.imports_from("itertools", {"islice"});
+    module.imports_from("kivy.uix.widget",
+                        {"_widget_destructors", "WidgetException", "_widget_destructor", "Widget", "WidgetMetaclass"});
 
     py::Class<PanelNode> cls(module, "PanelNode", class_doc, kivy::EventDispatcher);
     cls.attribute("__metaclass__", module.object().attr("WidgetMetaclass"_name))

@@ -5,9 +5,12 @@
 namespace plovix::modules {
 
 void arenacore(py::Module& module) {
+    module.loads({"plovix_core.managers.asset_depots", "plovix_core.systems.placement_units",
+                  "plovix_core.memory_handlers.utils"});
     const py::Object none;
     module.imports(kivy::Widget)
         .imports(kivy::WidgetException)
+        .imports_from("kivy.properties", {"StringProperty", "ObjectProperty", "DictProperty", "NumericProperty"})
         .imports(kivy::Clock)
         .imports(kivy::RenderContext)
         .imports(kivy::Logger)
