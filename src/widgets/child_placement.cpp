@@ -11,35 +11,37 @@ namespace {
 
 constinit const py::Global Instruction{"kivy.graphics", "Instruction"};
 
-bool is_widget(const py::Object& object) { return py::try_cast<PanelNode>(object) || object.is_instance(kivy::Widget); }
+bool is_widget(const py::Object& object, const WidgetNames& names) {
+    return py::try_cast<PanelNode>(object) || object.is_instance(names.widget);
+}
 
 bool has_canvas(const py::Object& widget) { return widget.attr("canvas"_name).is_instance(Instruction); }
 
 bool lies_under(py::Object node, const py::Object& ancestor) {
     // `parent` is a plain property, so a game can make the chain run in a circle.
     std::unordered_set<std::uintptr_t> seen;
-    while (!node.is(ancestor) && is_widget(node) && seen.insert(node.id()).second) {
+    while (!node.is(ancestor) && is_widget(node, kivy_widget_names) && seen.insert(node.id()).second) {
         node = py::unproxy(node.attr("parent"_name));
     }
     return node.is(ancestor);
 }
 
-void require_placeable(const py::Object& parent, const py::Object& child) {
-    if (!is_widget(child)) {
-        py::raise(kivy::WidgetException, "add_widget() can be used only with instances of the Widget class.");
+void require_placeable(const py::Object& parent, const py::Object& child, const WidgetNames& names) {
+    if (!is_widget(child, names)) {
+        py::raise(names.exception, "add_widget() can be used only with instances of the Widget class.");
     }
     if (child.is(parent)) {
-        py::raise(kivy::WidgetException, "Widget instances cannot be added to themselves.");
+        py::raise(names.exception, "Widget instances cannot be added to themselves.");
     }
     if (const py::Object present = child.attr("parent"_name); present.truthy()) {
-        py::raise(kivy::WidgetException, "Cannot add {!r}, it already has a parent {!r}", child, present);
+        py::raise(names.exception, "Cannot add {!r}, it already has a parent {!r}", child, present);
     }
     // Canvases that hold each other overflow the stack inside Kivy.
     if (lies_under(parent, child)) {
-        py::raise(kivy::WidgetException, "Cannot add {!r} to its own descendant {!r}", child, parent);
+        py::raise(names.exception, "Cannot add {!r} to its own descendant {!r}", child, parent);
     }
     if (!has_canvas(child) || !has_canvas(parent)) {
-        py::raise(kivy::WidgetException, "Cannot add {!r} to {!r}: both need a canvas", child, parent);
+        py::raise(names.exception, "Cannot add {!r} to {!r}: both need a canvas", child, parent);
     }
 }
 
@@ -78,10 +80,10 @@ void place_between(const py::Object& parent, const py::Object& child, const py::
 
 }  // namespace
 
-void place_child(const py::Object& parent, const py::Object& widget, const py::Object& index,
-                 const py::Object& canvas) {
+void place_child(const py::Object& parent, const py::Object& widget, const py::Object& index, const py::Object& canvas,
+                 const WidgetNames& names) {
     const py::Object owner = py::unproxy(parent), child = py::unproxy(widget);
-    require_placeable(owner, child);
+    require_placeable(owner, child, names);
     if (const py::Object children = owner.attr("children"_name); !goes_on_top(children, index)) {
         child_below(children, index);  // raises for an index that the list refuses
     }

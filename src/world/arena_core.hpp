@@ -60,6 +60,8 @@ namespace world {
 inline constinit const py::Global debug{arenacore_module, "debug"};
 inline constinit const py::Global Clock{arenacore_module, "Clock"};
 inline constinit const py::Global Logger{arenacore_module, "Logger"};
+inline constinit const py::Global Widget{arenacore_module, "Widget"};
+inline constinit const py::Global WidgetException{arenacore_module, "WidgetException"};
 inline constinit const py::Global Class{arenacore_module, "ArenaCore"};
 }  // namespace world
 

@@ -74,7 +74,7 @@ void ArenaCore::add_widget(const py::Object& widget, const py::Object& index, co
     if (const auto system = py::try_cast<CompHost>(widget); system && !is_registered_or_queued(*this, *system)) {
         system->add_system_later(self(), world::Clock);
     }
-    place_child(self(), widget, index, canvas);
+    place_child(self(), widget, index, canvas, {world::Widget, world::WidgetException});
 }
 
 void ArenaCore::remove_widget(const py::Object& widget) const {

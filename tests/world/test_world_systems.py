@@ -309,3 +309,21 @@ def test_a_world_is_collected_and_its_views_stay_safe():
     gc.collect()
     position.x += 1
     assert watcher() is None and position.pos == (2, 2)
+
+
+def test_the_world_takes_the_widget_class_and_its_exception_from_its_module(monkeypatch):
+    class Refusal(WidgetException):
+        pass
+
+    class Allowed(Widget):
+        pass
+
+    monkeypatch.setattr(arenacore, "Widget", Allowed)
+    monkeypatch.setattr(arenacore, "WidgetException", Refusal)
+    world, allowed = ArenaCore(), Allowed()
+    with raises(Refusal, "add_widget() can be used only with instances of the Widget class."):
+        world.add_widget(Widget())
+    world.add_widget(allowed)
+    with pytest.raises(Refusal):
+        world.add_widget(allowed)
+    assert world.children == [allowed]
