@@ -11,7 +11,8 @@ constinit const py::Global Logger{ModelManager::python_module, "Logger"};
 py::Ref<MemoryBlock> carve_padded(Buffer& master, u32 bytes) {
     constexpr u32 alignment = alignof(void*);
     const u32 padded = bytes + (0 - bytes) % alignment;
-    return carve(*carve(master, master.can_fit_data(padded) ? std::max(bytes, padded) : bytes, 1), bytes, 1);
+    return carve_lender(*carve_lender(master, master.can_fit_data(padded) ? std::max(bytes, padded) : bytes, 1), bytes,
+                        1);
 }
 
 }  // namespace

@@ -45,8 +45,8 @@ BatchManager::BatchManager(u32 vbo_size_in_kb, u32 batch_count, u32 frame_count,
                    "frame with {} total vbos, an estimated {} enities fit in each batch with {} verts per entity",
                    canvas_.str(), slots_per_block_, index_slots_per_block_, vbo_size_in_kb_, frames, ent_per_batch_,
                    smallest_vertex_count));
-    batch_block_ = carve(master_buffer, frames, frame_bytes());
-    indices_block_ = carve(master_buffer, frames, frame_bytes());
+    batch_block_ = carve_lender(master_buffer, frames, frame_bytes());
+    indices_block_ = carve_lender(master_buffer, frames, frame_bytes());
     set_mode(mode_str);
 }
 

@@ -12,6 +12,9 @@ std::byte* MemoryBlock::allocate_memory_with_buffer(Buffer& master) {
     if (!master.data()) {
         throw std::invalid_argument("the master buffer has no memory");
     }
+    if (!master.lends_runs()) {
+        throw std::invalid_argument("the master is a block that its owner uses whole");
+    }
     if (u64{size()} * type_size() > u64{size_in_blocks()} * master.type_size()) {
         throw std::invalid_argument("the master's blocks are smaller than master_block_size");
     }
@@ -50,6 +53,13 @@ void MemoryBlock::hold_records(const RecordKind& kind) {
     record_kind_ = kind;
 }
 
+void MemoryBlock::require_records(const RecordKind& kind) {
+    if (!record_kind_ && !open_to_views_) {
+        py::raise(py::TypeError, "the block holds no records of {}", kind.name());
+    }
+    hold_records(kind);
+}
+
 u64 MemoryBlock::held_bytes() const {
     return master_buffer_ ? std::min<u64>(real_size(), u64{size_in_blocks()} * master_buffer_->type_size()) : 0;
 }
@@ -57,6 +67,12 @@ u64 MemoryBlock::held_bytes() const {
 py::Ref<MemoryBlock> carve(Buffer& master, u32 count, u32 type_size) {
     auto block = py::make<MemoryBlock>(checked_product(count, type_size), type_size, 1u);
     block->allocate_memory_with_buffer(master);
+    return block;
+}
+
+py::Ref<MemoryBlock> carve_lender(Buffer& master, u32 count, u32 type_size) {
+    auto block = carve(master, count, type_size);
+    block->lend_runs();
     return block;
 }
 

@@ -21,9 +21,20 @@ public:
     u32 master_index() const { return master_index_; }
     Buffer& root() override { return master_buffer_ ? master_buffer_->root() : *this; }
 
-    /// Declares what the block holds, for good. Raises if such records do not fit it, or if it holds another kind.
+    /// For the store that writes such records into it: declares what the block holds, for good. Raises if such
+    /// records do not fit it, or if it holds another kind.
     void hold_records(const RecordKind& kind);
+    /// For a view: raises unless the block holds such records. The slots of a new pool, which start zeroed, take
+    /// the kind of their first view, until the index of their views is built.
+    void require_records(const RecordKind& kind);
     const std::optional<RecordKind>& record_kind() const { return record_kind_; }
+    void open_to_views() { open_to_views_ = true; }
+    void close_to_views() { open_to_views_ = false; }
+
+    /// For the store that hands out runs of the block: others may then take runs of it too. Any other block is
+    /// used whole by its owner, or has its runs forgotten, so a run taken from it would be written over.
+    void lend_runs() { lends_runs_ = true; }
+    bool lends_runs() const override { return lends_runs_; }
 
     // The master is never taken away by the collector, since `data` points into it.
     void references(py::Visitor& visit) override { visit(std::as_const(master_buffer_)); }
@@ -35,9 +46,13 @@ private:
     py::Ref<Buffer> master_buffer_;
     u32 master_index_ = 0;
     std::optional<RecordKind> record_kind_;
+    bool open_to_views_ = false;
+    bool lends_runs_ = false;
 };
 
 /// A block of `count` elements of `type_size` bytes, carved from a master that counts in bytes.
 py::Ref<MemoryBlock> carve(Buffer& master, u32 count, u32 type_size);
+/// The same, for a store that hands out runs of it.
+py::Ref<MemoryBlock> carve_lender(Buffer& master, u32 count, u32 type_size);
 
 }  // namespace plovix

@@ -34,6 +34,8 @@ public:
 
     /// The buffer that owns the heap memory under this one. Holding it keeps every address in this one valid.
     virtual Buffer& root() { return *this; }
+    /// Whether a `MemoryBlock` may take a run of it.
+    virtual bool lends_runs() const { return true; }
 
 protected:
     std::byte* data_ = nullptr;

@@ -5,10 +5,17 @@
 namespace plovix {
 
 BlockIndex::BlockIndex(MemoryBlock& memory_block, u32 offset, const py::Object& view_class) {
-    const py::Object create = view_class.attr("__new__"_name);
-    for (u32 slot = 0; slot < memory_block.size(); ++slot) {
-        block_objects_.append(create(view_class, memory_block, slot, offset));
+    try {
+        const py::Object create = view_class.attr("__new__"_name);
+        for (u32 slot = 0; slot < memory_block.size(); ++slot) {
+            block_objects_.append(create(view_class, memory_block, slot, offset));
+        }
+    } catch (...) {
+        memory_block.close_to_views();
+        throw;
     }
+    // Whatever kind the views gave the block, or none, is the block's for good.
+    memory_block.close_to_views();
 }
 
 PoolIndex::PoolIndex(MemoryPool& memory_pool, u32 offset, const py::Object& view_class) {

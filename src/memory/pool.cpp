@@ -9,12 +9,13 @@ MemoryPool::Shape::Shape(u32 block_size_in_kb, u32 type_size, u32 desired_count)
 
 MemoryPool::MemoryPool(u32 block_size_in_kb, Buffer& master_buffer, u32 type_size, u32 desired_count)
     : shape_(block_size_in_kb, type_size, desired_count),
-      master_block_(carve(master_buffer, shape_.block_count, shape_.block_size)) {
+      master_block_(carve_lender(master_buffer, shape_.block_count, shape_.block_size)) {
     // The run may have been used before, and a record's stale bytes could be taken for a pointer.
     std::memset(master_block_->data(), 0, master_block_->real_size());
     for (u32 i = 0; i < shape_.block_count; ++i) {
         auto& block = memory_blocks_.emplace_back(py::make<MemoryBlock>(1u, type_size, shape_.block_size));
         block->allocate_memory_with_buffer(*master_block_);
+        block->open_to_views();
     }
     is_listed_.resize(shape_.block_count);
     in_use_.resize(shape_.block_count * shape_.slots_per_block);

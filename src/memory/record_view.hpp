@@ -29,12 +29,13 @@ public:
     using RecordView::RecordView;
 };
 
-/// A view whose record is a `Record`. It cannot be made over a block of any other kind.
+/// A view whose record is a `Record`. It cannot be made over a block of any other kind, nor over one that holds
+/// no records, such as a batch's frames.
 template <class Record, class Base = MemComponent>
 class ViewOf : public Base {
 public:
     ViewOf(MemoryBlock& memory_block, u32 index, u32 offset) : Base(memory_block, index, offset) {
-        memory_block.hold_records(RecordKind::of<Record>());
+        memory_block.require_records(RecordKind::of<Record>());
     }
 
     Record& record() const { return *reinterpret_cast<Record*>(this->pointer()); }

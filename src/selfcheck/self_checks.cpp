@@ -121,6 +121,7 @@ void test_block_index(u32 size_in_kb, u32 block_size) {
     const auto master_buffer = make_root(size_in_kb);
     const auto block = py::make<MemoryBlock>(1u, block_size, u32{sizeof(TestStruct)});
     block->allocate_memory_with_buffer(*master_buffer);
+    block->hold_records(RecordKind::of<TestStruct>());
     const py::List views = py::make<BlockIndex>(*block, 0u, py::class_of<TestComponent>())->blocks();
     const u32 count = block->size();
     for (u32 i = 0; i < count; ++i) {
@@ -144,6 +145,7 @@ void test_block_read(const py::Ref<MemoryBlock>& mem_block, float block_index) {
 py::Ref<MemoryBlock> test_block(const py::Object& master_buffer, float block_index) {
     auto block = py::make<MemoryBlock>(1u, 16u, u32{sizeof(TestStruct)});
     block->allocate_memory_with_buffer(*master_buffer.as<Buffer>());
+    block->hold_records(RecordKind::of<TestStruct>());
     for (u32 i = 0; i < block->size(); ++i) {
         fill(block->get_pointer(i), block_index);
     }

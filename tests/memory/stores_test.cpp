@@ -66,7 +66,7 @@ TEST(Buffer, StartsZeroedWhereTheHeapWasUsedBefore) {
 
 TEST(MemoryBlock, NestsAndGivesBackOnlyWhenAsked) {
     const auto master = master_of(4096);
-    const auto outer = carve(*master, 3, 1024);
+    const auto outer = carve_lender(*master, 3, 1024);
     py::make<MemoryBlock>(1u, 64u, 1024u)->allocate_memory_with_buffer(*outer);
     const auto inner = py::make<MemoryBlock>(1u, 64u, 1024u);
     EXPECT_EQ(inner->allocate_memory_with_buffer(*outer), master->data() + 1024);
@@ -87,6 +87,10 @@ TEST(MemoryBlock, RefusesAMasterThatCannotHoldIt) {
     EXPECT_RAISES(OverflowError, carve(*master, 65536, 65536));
     EXPECT_RAISES(ValueError, carve(*empty, 1, 1));
     EXPECT_RAISES(ValueError, py::make<MemoryBlock>(10u, 1u, 8u)->allocate_memory_with_buffer(*master));
+    const auto used_whole = carve(*master, 8, 1);
+    EXPECT_RAISES(ValueError, carve(*used_whole, 1, 1));
+    EXPECT_TRUE(used_whole->check_empty());
+    used_whole->remove_from_buffer();
     EXPECT_TRUE(master->check_empty() && empty->check_empty());
 }
 

@@ -10,7 +10,14 @@ from plovix_core.memory_handlers.indexing import IndexedMemoryZone, ZoneIndex
 from plovix_core.memory_handlers.pool import MemoryPool
 from plovix_core.memory_handlers.regionslab import RegionSlab
 from plovix_core.memory_handlers.zone import MemoryZone
-from support import master_buffer, other_string, raises
+from plovix_core.systems.placement_units import PositionComponent2D
+from plovix_core.systems.pooledcomphost import MemComponent
+from plovix_core.systems.renderers import RenderComponent
+from plovix_core.systems.tint_units import ColorComponent
+from plovix_core.systems.turn_units import RotateComponent2D
+from plovix_particles.emitter import EmitterComponent
+from plovix_particles.particle import ParticleComponent
+from support import master_buffer, other_string, raises, reachable
 
 Sample = self_checks.TestComponent
 
@@ -80,3 +87,60 @@ def test_views_are_distinct_and_outlive_their_store():
         view.x += number
         view.y = 0.5
     assert all(view.x == number for number, view in enumerate(views))
+
+
+def blocks_of(thing):
+    return [found for found in reachable(thing) if isinstance(found, MemoryBlock)]
+
+
+def accepted(view_class, blocks):
+    """The views of the first slot of each block that will have them."""
+    views = []
+    for block in blocks:
+        try:
+            views.append((block, view_class(block, 0, 0)))
+        except (TypeError, ValueError, IndexError):
+            pass
+    return views
+
+
+def test_a_view_is_made_only_over_the_records_of_its_own_kind(stage):
+    """Whatever block a game finds, frames and rows and models included, no view reads it as records of another kind."""
+    stage = stage()
+    stage.remove(*[stage.add("red", x) for x in (10, 30, 50)][:2])
+    stage.picture()
+    systems = stage.world.host_registry
+    stores = {
+        RenderComponent: systems["renderer"].components,
+        PositionComponent2D: systems["position"].components,
+        RotateComponent2D: systems["rotate"].components,
+        ColorComponent: systems["color"].components,
+        type(stage.world.entities[0]): stage.world.entities,
+    }
+    blocks = blocks_of(stage.world)
+    for view_class in [ParticleComponent, EmitterComponent, Sample]:
+        assert accepted(view_class, blocks) == []
+    for view_class, store in stores.items():
+        made = accepted(view_class, blocks)
+        assert made and all(block in blocks_of(store) for block, _ in made)
+
+    banks = [found for found in reachable(stage.world) if type(found).__name__ == "GpuBank"]
+    frames = [found for bank in banks for found in gc.get_referents(bank) if isinstance(found, MemoryBlock)]
+    assert frames
+    for frame in frames:
+        with pytest.raises(ValueError):
+            MemoryPool(1, frame, 8, 1)
+
+
+def test_a_block_that_its_owner_uses_whole_lends_no_run():
+    store = IndexedMemoryZone(master_buffer(80), 64, 8, {"a": 10}, Sample)
+    for block in blocks_of(store):
+        with pytest.raises((ValueError, MemoryError)):
+            MemoryPool(1, block, 8, 1)
+
+
+@pytest.mark.parametrize("first, then", [(MemComponent, Sample), (Sample, RenderComponent), (Sample, Sample)])
+def test_fresh_slots_take_the_kind_of_their_first_views_for_good(first, then):
+    blocks = blocks_of(IndexedMemoryZone(master_buffer(8), 1, 48, {"a": 30}, first))
+    # Two blocks of slots, and the pool's own block, which holds no records.
+    assert len(accepted(then, blocks)) == (2 if first is then else 0)

@@ -1,5 +1,6 @@
 """What the tests share, besides the fixtures of conftest.py."""
 
+import gc
 import os
 import subprocess
 import sys
@@ -46,3 +47,18 @@ def master_buffer(kib):
     from plovix_core.memory_handlers.tests import test_multi_buffer
 
     return test_multi_buffer(None, 1, kib * 1024)[0]
+
+
+def reachable(root):
+    """The engine's objects that the collector finds from `root`, through them and through plain containers,
+    as a game could walk them with `gc.get_referents`."""
+    found, todo, seen = [], [root], set()
+    while todo:
+        thing = todo.pop()
+        engine = type(thing).__module__.startswith("plovix")
+        if id(thing) in seen or not (engine or isinstance(thing, (list, tuple, dict))):
+            continue
+        seen.add(id(thing))
+        found += [thing] if engine else []
+        todo += gc.get_referents(thing)
+    return found
