@@ -24,9 +24,11 @@ void bind_emitter(py::Module& module) {
 
 py::Object bind_component(py::Module& module) {
     return bind_view<EmitterComponent>(module, "EmitterComponent", "The emitters of one entity.")
-        .readonly("entity_id", &EmitterStruct::entity_id, "The entity that has the slot now, or 4294967295.")
+        .readonly("entity_id", &EmitterStruct::entity_id, "The entity that has the slot now, or 4294967295.",
+                  py::undeletable)
         .readonly("emitters", &EmitterComponent::emitters,
-                  "A ParticleEmitter or None for each slot. Change it with `add_effect` and `remove_effect`.")
+                  "A ParticleEmitter or None for each slot. Change it with `add_effect` and `remove_effect`.",
+                  py::undeletable)
         .object();
 }
 

@@ -20,7 +20,7 @@ void set_list(ParticleComponent& view, const py::Object& value) {
 py::Object bind_component(py::Module& module) {
     using P = ParticleStruct;
     auto view = bind_view<ParticleComponent>(module, "ParticleComponent", "One particle. Each delta is per second.");
-    view.readonly("entity_id", &P::entity_id, "The entity that has the slot now, or 4294967295.")
+    view.readonly("entity_id", &P::entity_id, "The entity that has the slot now, or 4294967295.", py::undeletable)
         .field("current_time", &P::current_time, "The seconds that it has lived.")
         .field("total_time", &P::total_time, "The seconds after which it ends.")
         .property("start_pos", get_list<&P::start_pos>, set_list<&P::start_pos>, "Where its emitter was, as [x, y].")
@@ -31,7 +31,8 @@ py::Object bind_component(py::Module& module) {
         .field("emit_radius_delta", &P::emit_radius_delta, "By how much `emit_radius` shrinks.")
         .field("rotation_delta", &P::rotation_delta, "In radians.")
         .field("scale_delta", &P::scale_delta)
-        .readonly("emitter", &ParticleComponent::emitter, "The ParticleEmitter that it came from, or None.")
+        .readonly("emitter", &ParticleComponent::emitter, "The ParticleEmitter that it came from, or None.",
+                  py::undeletable)
         .property("color_delta", get_list<&P::color_delta>, set_list<&P::color_delta>, "As [r, g, b, a].");
     bind_axes<&P::start_pos>(view, "start_x", "start_y");
     bind_axes<&P::velocity>(view, "velocity_x", "velocity_y");

@@ -14,6 +14,7 @@ struct Property {
     PyGetSetDef definition;
     FunctionPtr getter;
     FunctionPtr setter;
+    PyTypeObject* owner;
 };
 
 PyObject* get_property(PyObject* self, void* property) {
@@ -25,8 +26,15 @@ int set_property(PyObject* self, PyObject* value, void* property) {
         PyErr_SetString(PyExc_NotImplementedError, "__del__");
         return -1;
     }
+    const auto* const own = static_cast<Property*>(property);
+    if (!own->setter) {
+        // The interpreter's own words for a property without a setter.
+        PyErr_Format(PyExc_AttributeError, "attribute '%s' of '%.100s' objects is not writable", own->definition.name,
+                     own->owner->tp_name);
+        return -1;
+    }
     PyObject* const arguments[] = {self, value};
-    PyObject* result = static_cast<Property*>(property)->setter->call(arguments, nullptr);
+    PyObject* result = own->setter->call(arguments, nullptr);
     Py_XDECREF(result);
     return result ? 0 : -1;
 }
@@ -121,16 +129,17 @@ void TypeBuilder::set_constructor(FunctionPtr constructor, Parameters parameters
 }
 
 void TypeBuilder::add_property(const char* name, FunctionPtr getter, FunctionPtr setter, const char* doc,
-                               const char* value_name) const {
+                               const char* value_name, Deletion deletion) const {
     const std::string dotted_name = dotted_name_ + "." + name;
     getter->describe(dotted_name + ".__get__", "self", {}, nullptr);
     if (setter) {
         setter->describe(dotted_name + ".__set__", "self", {value_name}, nullptr);
     }
     // A descriptor does not own its definition, so this lives as long as the process.
-    auto* property = new Property{{}, std::move(getter), std::move(setter)};
+    auto* property = new Property{{}, std::move(getter), std::move(setter), as_type(type_)};
+    const bool settable = property->setter || deletion == Deletion::not_implemented;
     property->definition = {const_cast<char*>(forever(std::string(name)).c_str()), get_property,
-                            property->setter ? set_property : nullptr, const_cast<char*>(doc), property};
+                            settable ? set_property : nullptr, const_cast<char*>(doc), property};
     type_.set_attr(name, Object::steal(PyDescr_NewGetSet(as_type(type_), &property->definition)));
 }
 

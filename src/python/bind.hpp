@@ -8,6 +8,9 @@ namespace plovix::py {
 
 namespace detail {
 
+/// What deleting a property without a setter raises.
+enum class Deletion { attribute_error, not_implemented };
+
 /// The part of `Class` that does not depend on the C++ type.
 class TypeBuilder {
 public:
@@ -24,8 +27,8 @@ public:
     void set_attribute(const char* name, const Object& value) const;
     /// Without a constructor the class cannot be called.
     void set_constructor(FunctionPtr constructor, Parameters parameters) const;
-    void add_property(const char* name, FunctionPtr getter, FunctionPtr setter, const char* doc,
-                      const char* value_name) const;
+    void add_property(const char* name, FunctionPtr getter, FunctionPtr setter, const char* doc, const char* value_name,
+                      Deletion deletion = Deletion::attribute_error) const;
 
 private:
     std::string dotted_name_;
@@ -49,6 +52,9 @@ struct Field {
 };
 
 }  // namespace detail
+
+/// For `Class::readonly`: a property that no one may delete, as if it were a field of a record.
+inline constexpr detail::Deletion undeletable = detail::Deletion::not_implemented;
 
 /// Binds the C++ class T as a Python class on `Base`, a class that is bound already. A root class derives from
 /// `object` or from the compiled class `foreign_base`. Python may subclass any of them.
@@ -91,13 +97,15 @@ public:
         return *this;
     }
 
-    /// A getter, or a data member as for `field`.
+    /// A getter, or a data member as for `field`. Assigning or deleting it is an AttributeError, or with
+    /// `undeletable` deleting it is a NotImplementedError, as for the fields of a record.
     template <class Getter>
-    Class& readonly(const char* name, Getter getter, const char* doc = nullptr) {
+    Class& readonly(const char* name, Getter getter, const char* doc = nullptr,
+                    detail::Deletion deletion = detail::Deletion::attribute_error) {
         if constexpr (std::is_member_object_pointer_v<Getter>) {
-            builder_.add_property(name, access<>(getter), nullptr, doc, nullptr);
+            builder_.add_property(name, access<>(getter), nullptr, doc, nullptr, deletion);
         } else {
-            builder_.add_property(name, detail::wrap<T>(getter), nullptr, doc, nullptr);
+            builder_.add_property(name, detail::wrap<T>(getter), nullptr, doc, nullptr, deletion);
         }
         return *this;
     }

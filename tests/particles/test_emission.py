@@ -303,3 +303,18 @@ def test_the_views_find_no_emitter_in_a_plain_system():
     world = make_world(particles, emitters)
     entity = world.entities[world.init_entity({"a": None, "b": None}, ["a", "b"])]
     assert (entity.a.emitter, entity.b.emitters) == (None, [None] * 8)
+
+
+def test_no_property_of_a_particle_or_its_emitters_can_be_deleted(fireworks):
+    ship = fireworks.carrier([fireworks.load()])
+    particle, component = fireworks.emit(0.25)[0].particles, ship.emitters
+    for view in particle, component:
+        properties = [name for name, member in vars(type(view)).items() if hasattr(member, "__set__")]
+        before = [getattr(view, name) for name in properties]
+        for name in properties:
+            with raises(NotImplementedError, "__del__"):
+                delattr(view, name)
+        assert [getattr(view, name) for name in properties] == before
+    for view, name in (particle, "entity_id"), (particle, "emitter"), (component, "entity_id"), (component, "emitters"):
+        with pytest.raises(AttributeError, match="not writable"):
+            setattr(view, name, None)
