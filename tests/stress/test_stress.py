@@ -17,7 +17,7 @@ from plovix_core.memory_handlers.utils import memrange
 from plovix_core.systems.comphost import CompHost
 from plovix_core.systems.placement_units import PositionSystem2D
 from plovix_core.systems.pooledcomphost import PooledCompHost
-from support import other_string, run_python
+from support import other_string, reachable, run_python
 from support.world import live
 
 NAN, INF = float("nan"), float("inf")
@@ -129,6 +129,7 @@ class Player(object):
         self.steps = [getattr(self, name) for name in sorted(dir(self)) if name.startswith("step_")]
         self.steps += [self.step_create] * 4 + [self.step_tick] * 2
         self.outcomes = Counter()
+        self.hidden, self.classes = [], []
 
     def chance(self, probability):
         return self.random.random() < probability
@@ -288,21 +289,46 @@ class Player(object):
                     for index in taken:
                         PooledCompHost.remove_component(system, index)
 
+    def find_hidden(self):
+        """Some of what a game can reach through the collector alone: blocks, frames, rows, pools, indices."""
+        found = reachable(self.world)
+        self.hidden = self.random.sample(found, min(len(found), 400))
+        self.classes = sorted({type(thing) for thing in found}, key=lambda cls: cls.__name__)
+
+    def anything(self):
+        meddler = Meddler(lambda: attempt(self.pick([self.abuse, self.world.clear_entities])))
+        plausible = [self.random.randrange(4), "general", "position", "renderer", TEXTURES[0], dict(ZONES), meddler]
+        seen = self.kept + self.hidden + [self.world.master_buffer]
+        return self.pick(self.pick([JUNK, seen, plausible, plausible]))
+
     def abuse(self):
-        """Any method or property of anything that the game has seen, with any arguments."""
-
-        def anything():
-            meddler = Meddler(lambda: attempt(self.pick([self.abuse, self.world.clear_entities])))
-            plausible = [self.random.randrange(4), "general", "position", "renderer", TEXTURES[0], dict(ZONES), meddler]
-            return self.pick(self.pick([JUNK, self.kept + [self.world.master_buffer], plausible, plausible]))
-
-        thing = self.pick(self.kept)
-        name = self.pick(members(thing))
+        """Any method or property of anything that the game has seen or found, with any arguments."""
+        thing = self.pick(self.pick([self.kept, self.hidden]))
+        name = self.pick(members(thing) or ["__init__"])
         if not callable(getattr(type(thing), name)):
             attempt(getattr, thing, name)
-            attempt(setattr, thing, name, anything())
+            attempt(setattr, thing, name, self.anything())
         else:
-            any(attempt(getattr(thing, name), *[anything() for _ in range(count)]) for count in range(5))
+            any(attempt(getattr(thing, name), *[self.anything() for _ in range(count)]) for count in range(5))
+
+    def build(self):
+        """Any of the engine's classes over what was found: a view over a batch's frames, a pool in a model."""
+        cls = self.pick(self.classes)
+        made = [self.anything() for _ in range(self.pick([2, 3, 4, 5]))]
+        if self.chance(0.5):
+            blocks = [thing for thing in self.hidden if type(thing).__name__ == "MemoryBlock"]
+            made[:3] = [self.pick(blocks or [0]), self.random.randrange(4), 0]
+        try:
+            built = cls(*made)
+        except (AssertionError, SystemError):
+            raise
+        except Exception:
+            return
+        for name in members(built):
+            if not callable(getattr(cls, name)):
+                attempt(getattr, built, name)
+        if self.chance(0.1):
+            self.hidden.append(built)
 
 
 @pytest.fixture
@@ -339,8 +365,10 @@ def test_a_random_game(seed, window, tmpdir, ignored, own_clock):
         assert ignored() == ""
 
         # From here on nothing is promised but that the process survives.
+        player.find_hidden()
         for _ in range(1500):
-            attempt(player.pick([player.abuse, player.abuse, player.step_tick, player.step_change_sprite]))
+            steps = [player.abuse, player.abuse, player.build, player.step_tick, player.step_change_sprite]
+            attempt(player.pick(steps))
             if player.chance(0.2):
                 player.expected.entities.clear()
                 attempt(player.step_create)
