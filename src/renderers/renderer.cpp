@@ -71,12 +71,16 @@ void Renderer::on_shader_source(const py::Object& /*instance*/, const py::Object
 }
 
 void Renderer::_set_blend_func(const py::Object& /*instruction*/) const {
-    blend_func(attr("blend_factor_source"_name), attr("blend_factor_dest"_name));
+    const py::Object source = attr("blend_factor_source"_name);
+    const py::Object dest = attr("blend_factor_dest"_name);
+    blend_func(source, dest);
     gl_log_debug_message("Renderer._set_blend_func-glBlendFunc");
 }
 
 void Renderer::_reset_blend_func(const py::Object& /*instruction*/) const {
-    blend_func(attr("reset_blend_factor_source"_name), attr("reset_blend_factor_dest"_name));
+    const py::Object source = attr("reset_blend_factor_source"_name);
+    const py::Object dest = attr("reset_blend_factor_dest"_name);
+    blend_func(source, dest);
     gl_log_debug_message("Renderer._reset_blend_func-glBlendFunc");
 }
 
@@ -91,12 +95,18 @@ void Renderer::allocate(Buffer& master_buffer, const ReserveSpec& reserve_spec) 
 void Renderer::build_batch_manager(Buffer& master_buffer, const FrameFormat& format) {
     const py::Object layout =
         py::class_of<PXAttribLayout>().apply(py::tuple(format.vertex_size) + py::Tuple::from(format.layout));
+    // A game may observe these reads, so they are made one by one: the order of a call's arguments is open.
+    const py::Object frame_size = attr("size_of_batches"_name);
+    const py::Object batch_count = attr("max_batches"_name);
+    const py::Object frame_count = attr("frame_count"_name);
     const auto system_names = py::List::from(attr("system_names"_name));
+    const py::Object smallest_vertex_count = attr("smallest_vertex_count"_name);
+    const py::Object world = attr("arenacore"_name);
     Aggregator::require_names_for(format.records, system_names);
 
-    const py::Object built = py::class_of<BatchManager>()(
-        attr("size_of_batches"_name), attr("max_batches"_name), attr("frame_count"_name), layout, master_buffer,
-        "triangles", canvas, system_names, attr("smallest_vertex_count"_name), attr("arenacore"_name));
+    const py::Object built =
+        py::class_of<BatchManager>()(frame_size, batch_count, frame_count, layout, master_buffer, "triangles", canvas,
+                                     system_names, smallest_vertex_count, world);
     const auto manager = built.as<BatchManager>();
     manager->expect_records(format.records);
     write_frame_ = format.write;

@@ -143,3 +143,24 @@ def test_a_second_allocation_lets_go_of_the_first(stage):
     assert (old.entity_id, stage.boxes()) == (NO_INDEX, {})
     stage.add("red", 60, 60)
     assert stage.boxes() == {RED: square(60, 60)}
+
+
+def test_properties_are_read_in_their_order():
+    """A game's subclass may compute them, and see the order."""
+    batches = ["size_of_batches", "max_batches", "frame_count", "system_names", "smallest_vertex_count", "arenacore"]
+    blending = ["blend_factor_source", "blend_factor_dest", "reset_blend_factor_source", "reset_blend_factor_dest"]
+    reads = []
+
+    class Watched(Renderer):
+        def __getattribute__(self, name):
+            if name in batches + blending:
+                reads.append(name)
+            return Renderer.__getattribute__(self, name)
+
+    renderer = Watched()
+    renderer.allocate(master_buffer(4 + 20480), {"general": 10})
+    assert reads == batches
+    del reads[:]
+    renderer._set_blend_func(None)
+    renderer._reset_blend_func(None)
+    assert reads == blending
