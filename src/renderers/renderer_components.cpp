@@ -46,7 +46,7 @@ py::Object load_rectangle(const WorldModels& manager, const py::Name& format, co
     const bool is_named = !sprite.copy_name.is_none();
     const py::Name name(is_named ? sprite.copy_name : format + "_"_name + texture, "name");
     // The first model under a name is the one that later entities share, so a copy must not be the first.
-    if (sprite.copy && !is_named && !manager.is_loaded(name)) {
+    if (sprite.copy && !manager.is_loaded(name)) {
         manager.load_textured_rectangle(format, sprite.width, sprite.height, texture, name, false);
     }
     return manager.load_textured_rectangle(format, sprite.width, sprite.height, texture, name, sprite.copy);

@@ -43,12 +43,14 @@ def test_entities_of_one_texture_share_a_model_of_the_last_size(stage):
     assert (first.entity_id, first.batch_id, first.texture_key, first.render) == (NO_INDEX, NO_INDEX, None, False)
 
 
-def test_even_the_first_copy_is_a_model_of_its_own(stage):
+@pytest.mark.parametrize("copy_name, shared_name", [(None, SHARED), ("mine", "mine")])
+def test_even_the_first_copy_is_a_model_of_its_own(stage, copy_name, shared_name):
     stage = stage()
-    copy = stage.add("red", copy=True, size=(2, 2))
-    shared = stage.add("red")
-    assert (copy.width, shared.width, shared.model.name) == (2, 8, SHARED)
-    assert stage.add("red", copy=True, copy_name="mine").model.name == "mine"
+    copy = stage.add("red", copy=True, copy_name=copy_name, size=(2, 2))
+    shared = stage.add("red", 60, 60, copy_name=copy_name)
+    assert (copy.width, shared.width, shared.model.name) == (2, 8, shared_name)
+    assert copy.model.name == shared_name + "_0"
+    assert stage.boxes() == {RED: (19, 19, 64, 64)}
 
 
 def test_a_model_by_name_is_shared_or_copied_and_needs_no_texture(stage):
