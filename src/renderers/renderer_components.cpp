@@ -92,6 +92,8 @@ void Renderer::init_component(u32 component_index, u32 entity_id, const py::Name
         model_key = load_rectangle(manager, py::Name(attr("model_format"_name), "format_name"), sprite);
     } else if (sprite.copy) {
         model_key = manager.copy_model({model_key, "model_to_copy"}, {sprite.copy_name, "model_name"});
+    } else {
+        model_key = py::Name(model_key, "model_key");
     }
     const py::Ref<VertexModel> model = manager.drawable_model(model_key);
     require_in_use(component_index);

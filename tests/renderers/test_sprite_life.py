@@ -120,10 +120,12 @@ def test_a_texture_manager_of_the_games_own_is_called_by_name(stage, textures, m
         ({"render": 1}, TypeError, "Cannot convert int to bool"),
         ({"size": (10,)}, ValueError, "to unpack"),
         ({"copy_name": other_string("mine")}, TypeError, "incorrect type"),
+        ({"model_key": other_string("tile")}, TypeError, "incorrect type"),
     ],
 )
 def test_bad_arguments_leave_no_component(stage, arguments, error, message):
     stage = stage()
+    stage.models.load_textured_rectangle("attrib_layout_4f", 10, 10, "red", "tile")
     with pytest.raises(error, match=message):
         stage.add(**dict({"texture": "red"}, **arguments))
     assert live(stage.renderer.components) == []
