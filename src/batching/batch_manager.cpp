@@ -127,8 +127,13 @@ u32 BatchManager::create_batch(u32 tex_key) {
 
 void BatchManager::remove_batch(u32 batch_id) {
     IndexedBatch& parked = batch(batch_id);
-    if (std::erase(batch_groups_[parked.tex_key], py::Ref<IndexedBatch>(parked)) == 0) {
+    const auto group = batch_groups_.find(parked.tex_key);
+    if (group == batch_groups_.end() || std::erase(group->second, py::Ref<IndexedBatch>(parked)) == 0) {
         throw std::invalid_argument("the batch is not in use");
+    }
+    // Every tick walks the groups, and a game that streams its textures would leave a key behind for each one.
+    if (group->second.empty()) {
+        batch_groups_.erase(group);
     }
     parked.clear_frames();
     free_batches_.push_back(batch_id);

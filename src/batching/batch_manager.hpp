@@ -30,7 +30,7 @@ public:
     u32 get_size_of_component_pointers() const;
     /// Puts a batch to use for a group, at the end of the canvas: the one parked longest, or else a new one.
     u32 create_batch(u32 tex_key);
-    /// Parks a batch that is in use.
+    /// Parks a batch that is in use. A group that it leaves empty is dropped.
     void remove_batch(u32 batch_id);
     /// The first of the group's batches with room, or else one more.
     IndexedBatch& get_batch_with_space(u32 tex_key, MeshSize size);

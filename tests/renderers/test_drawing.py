@@ -71,6 +71,18 @@ def test_batches_draw_in_the_order_in_which_they_were_put_to_use(stage):
     assert stage.boxes() == {BLUE: square(20, 20)}
 
 
+def test_a_texture_that_comes_and_goes_draws_above_the_others_each_time(stage, textures):
+    stage = stage()
+    stage.add("red", 20, 20, size=(16, 16))
+    for _ in range(10):
+        textures.load_texture("streamed", striped_texture([BLUE]))
+        streamed = stage.add("streamed", 28, 20, size=(8, 16))
+        assert stage.boxes() == {RED: (12, 12, 24, 28), BLUE: (24, 12, 32, 28)}
+        stage.remove(streamed)
+        textures.unload_texture("streamed")
+        assert stage.boxes() == {RED: square(20, 20, 16)}
+
+
 def test_sprites_draw_between_ordinary_widgets(stage, show):
     def rectangle(color, pos, texture=None):
         with show(Widget()).canvas:
