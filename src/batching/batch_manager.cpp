@@ -83,14 +83,16 @@ bool BatchManager::fits_an_empty_batch(MeshSize size) const {
 }
 
 py::List BatchManager::get_vbos() {
-    const u32 vertex_count = std::min(slots_per_block_, IndexedBatch::max_vertices);
-    const py::List frames;
-    for (u32 i = 0; i < frame_count_; ++i) {
-        const auto index_block = take_block(*indices_block_, index_slots_per_block_, sizeof(u16));
-        const auto vertex_block = take_block(*batch_block_, vertex_count, attrib_layout_->vertex_size());
-        frames.append(py::make<FixedFrameData>(*index_block, *vertex_block, *attrib_layout_));
-    }
-    return frames;
+    return py::traced("plovix_core.rendering.batching.BatchManager.get_vbos", [&] {
+        const u32 vertex_count = std::min(slots_per_block_, IndexedBatch::max_vertices);
+        const py::List frames;
+        for (u32 i = 0; i < frame_count_; ++i) {
+            const auto index_block = take_block(*indices_block_, index_slots_per_block_, sizeof(u16));
+            const auto vertex_block = take_block(*batch_block_, vertex_count, attrib_layout_->vertex_size());
+            frames.append(py::make<FixedFrameData>(*index_block, *vertex_block, *attrib_layout_));
+        }
+        return frames;
+    });
 }
 
 // The new batch is parked, so that it is not lost if putting it to use fails.
@@ -113,64 +115,74 @@ void BatchManager::build_batch() {
 }
 
 u32 BatchManager::create_batch(u32 tex_key) {
-    if (free_batches_.empty()) {
-        build_batch();
-    }
-    IndexedBatch& chosen = batch(free_batches_.front());
-    chosen.mesh_instruction.set_attr("texture"_name, textures.call("get_texture"_name, tex_key));
-    canvas_.call("add"_name, chosen.mesh_instruction);
-    free_batches_.pop_front();
-    chosen.tex_key = tex_key;
-    batch_groups_[tex_key].push_back(chosen);
-    return chosen.batch_id;
+    return py::traced("plovix_core.rendering.batching.BatchManager.create_batch", [&] {
+        if (free_batches_.empty()) {
+            build_batch();
+        }
+        IndexedBatch& chosen = batch(free_batches_.front());
+        chosen.mesh_instruction.set_attr("texture"_name, textures.call("get_texture"_name, tex_key));
+        canvas_.call("add"_name, chosen.mesh_instruction);
+        free_batches_.pop_front();
+        chosen.tex_key = tex_key;
+        batch_groups_[tex_key].push_back(chosen);
+        return chosen.batch_id;
+    });
 }
 
 void BatchManager::remove_batch(u32 batch_id) {
-    IndexedBatch& parked = batch(batch_id);
-    const auto group = batch_groups_.find(parked.tex_key);
-    if (group == batch_groups_.end() || std::erase(group->second, py::Ref<IndexedBatch>(parked)) == 0) {
-        throw std::invalid_argument("the batch is not in use");
-    }
-    // Every tick walks the groups, and a game that streams its textures would leave a key behind for each one.
-    if (group->second.empty()) {
-        batch_groups_.erase(group);
-    }
-    parked.clear_frames();
-    free_batches_.push_back(batch_id);
-    kivy::detach(parked.mesh_instruction);
+    return py::traced("plovix_core.rendering.batching.BatchManager.remove_batch", [&] {
+        IndexedBatch& parked = batch(batch_id);
+        const auto group = batch_groups_.find(parked.tex_key);
+        if (group == batch_groups_.end() || std::erase(group->second, py::Ref<IndexedBatch>(parked)) == 0) {
+            throw std::invalid_argument("the batch is not in use");
+        }
+        // Every tick walks the groups, and a game that streams its textures would leave a key behind for each one.
+        if (group->second.empty()) {
+            batch_groups_.erase(group);
+        }
+        parked.clear_frames();
+        free_batches_.push_back(batch_id);
+        kivy::detach(parked.mesh_instruction);
+    });
 }
 
 IndexedBatch& BatchManager::get_batch_with_space(u32 tex_key, MeshSize size) {
-    if (const auto group = batch_groups_.find(tex_key); group != batch_groups_.end()) {
-        for (const py::Ref<IndexedBatch>& member : group->second) {
-            if (member->can_fit_data(size)) {
-                return *member;
+    return py::traced("plovix_core.rendering.batching.BatchManager.get_batch_with_space", [&]() -> IndexedBatch& {
+        if (const auto group = batch_groups_.find(tex_key); group != batch_groups_.end()) {
+            for (const py::Ref<IndexedBatch>& member : group->second) {
+                if (member->can_fit_data(size)) {
+                    return *member;
+                }
             }
         }
-    }
-    return batch(create_batch(tex_key));
+        return batch(create_batch(tex_key));
+    });
 }
 
 BatchPlace BatchManager::batch_entity(u32 entity_id, u32 tex_key, MeshSize size) {
-    IndexedBatch& chosen = get_batch_with_space(tex_key, size);
-    try {
-        return chosen.add_entity(entity_id, size);
-    } catch (...) {
-        if (chosen.check_empty()) {
-            remove_batch(chosen.batch_id);
-            // Back to the head of the queue, where it came from.
-            std::rotate(free_batches_.begin(), free_batches_.end() - 1, free_batches_.end());
+    return py::traced("plovix_core.rendering.batching.BatchManager.batch_entity", [&] {
+        IndexedBatch& chosen = get_batch_with_space(tex_key, size);
+        try {
+            return chosen.add_entity(entity_id, size);
+        } catch (...) {
+            if (chosen.check_empty()) {
+                remove_batch(chosen.batch_id);
+                // Back to the head of the queue, where it came from.
+                std::rotate(free_batches_.begin(), free_batches_.end() - 1, free_batches_.end());
+            }
+            throw;
         }
-        throw;
-    }
+    });
 }
 
 void BatchManager::unbatch_entity(u32 entity_id, MeshSize size, BatchPlace place) {
-    IndexedBatch& holder = batch(place.batch_id);
-    holder.remove_entity(entity_id, size, place);
-    if (holder.check_empty()) {
-        remove_batch(place.batch_id);
-    }
+    return py::traced("plovix_core.rendering.batching.BatchManager.unbatch_entity", [&] {
+        IndexedBatch& holder = batch(place.batch_id);
+        holder.remove_entity(entity_id, size, place);
+        if (holder.check_empty()) {
+            remove_batch(place.batch_id);
+        }
+    });
 }
 
 }  // namespace plovix

@@ -152,6 +152,12 @@ def test_batches_fill_in_order_and_the_longest_parked_is_reused_first(stage):
     with pytest.raises(MaxBatchException) as caught:
         stage.add("white")
     assert caught.value.args[:2] == ("Cannot allocate another batch: Max batches: ", 4)
+    assert native_entries(caught)[-4:] == [
+        "plovix_core.systems.renderers.Renderer.init_component",
+        "plovix_core.rendering.batching.BatchManager.batch_entity",
+        "plovix_core.rendering.batching.BatchManager.get_batch_with_space",
+        "plovix_core.rendering.batching.BatchManager.create_batch",
+    ]
 
     stage.remove(blue, reds[16])
     assert batches_on_canvas(stage.renderer) == 2
@@ -164,8 +170,9 @@ def test_failed_batching_keeps_no_room_and_no_batch(stage):
     with pytest.raises(MemoryError) as caught:
         stage.add("green", model_key="huge")
     # The bare MemoryError of the batch's room, under the batch's name.
-    assert native_entries(caught)[-2:] == [
+    assert native_entries(caught)[-3:] == [
         "plovix_core.systems.renderers.Renderer.init_component",
+        "plovix_core.rendering.batching.BatchManager.batch_entity",
         "plovix_core.rendering.batching.IndexedBatch.add_entity",
     ]
     assert batches_on_canvas(stage.renderer) == 0
