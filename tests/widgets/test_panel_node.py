@@ -229,3 +229,42 @@ def test_coordinates_convert_as_a_widgets_do(show):
         return results, leaf.get_window_matrix().get()
 
     assert conversions(PanelNode) == conversions(Widget)
+
+
+def test_each_ancestor_that_has_a_conversion_of_its_own_answers_with_it():
+    class Own(PanelNode):
+        def to_window(self, x, y, initial=True, relative=False):
+            return "own", x, y
+
+        def to_widget(self, x, y, relative=False):
+            return 100, 200
+
+        def get_root_window(self):
+            return "own"
+
+    top, middle, leaf = Own(), type("Plain", (PanelNode,), {})(pos=(10, 20)), PanelNode(pos=(1, 2))
+    top.add_widget(middle)
+    middle.add_widget(leaf)
+    assert (leaf.to_window(0, 0, relative=True), leaf.to_widget(0, 0, True)) == (("own", 10, 20), (99, 198))
+    assert (leaf.get_root_window(), leaf.get_parent_window()) == ("own", None)
+    middle.get_parent_window = lambda: "instance"
+    assert leaf.get_parent_window() == "instance"
+
+
+@pytest.mark.parametrize("point", [(1, 2, 3), (1,), ()])
+def test_a_point_of_the_wrong_length_fails_as_python_unpacking_does(point):
+    class Odd(PanelNode):
+        def to_parent(self, x, y, relative=False):
+            return point
+
+        to_widget = to_parent
+
+    try:
+        x, y = point
+    except ValueError as error:
+        message = str(error)
+    odd = Odd()
+    odd.add_widget(PanelNode())
+    for convert in (lambda: odd.children[0].to_widget(0, 0), lambda: odd.to_window(0, 0, initial=False)):
+        with raises(ValueError, message):
+            convert()
