@@ -1,6 +1,7 @@
 #include "widgets/child_placement.hpp"
 
 #include <unordered_set>
+#include <vector>
 
 #include "framework/kivy.hpp"
 #include "framework/widget_protocol.hpp"
@@ -10,6 +11,7 @@ namespace plovix {
 namespace {
 
 constinit const py::Global Instruction{"kivy.graphics", "Instruction"};
+constinit const py::Global InstructionGroup{"kivy.graphics", "InstructionGroup"};
 
 bool is_widget(const py::Object& object, const WidgetNames& names) {
     return py::try_cast<PanelNode>(object) || object.is_instance(names.widget);
@@ -26,6 +28,26 @@ bool lies_under(py::Object node, const py::Object& ancestor) {
     return node.is(ancestor);
 }
 
+/// Whether drawing `outer` draws `inner` too. Kivy follows canvases into the groups that they hold, without end if
+/// they hold each other, whatever `parent` says.
+bool draws(const py::Object& outer, const py::Object& inner) {
+    std::vector<py::Object> pending{outer};
+    std::unordered_set<std::uintptr_t> seen;
+    while (!pending.empty()) {
+        const py::Object group = std::move(pending.back());
+        pending.pop_back();
+        if (group.is(inner)) {
+            return true;
+        }
+        if (group.is_instance(InstructionGroup) && seen.insert(group.id()).second) {
+            for (const py::Object& item : group.attr("children"_name)) {
+                pending.push_back(item);
+            }
+        }
+    }
+    return false;
+}
+
 void require_placeable(const py::Object& parent, const py::Object& child, const WidgetNames& names) {
     if (!is_widget(child, names)) {
         py::raise(names.exception, "add_widget() can be used only with instances of the Widget class.");
@@ -36,8 +58,8 @@ void require_placeable(const py::Object& parent, const py::Object& child, const 
     if (const py::Object present = child.attr("parent"_name); present.truthy()) {
         py::raise(names.exception, "Cannot add {!r}, it already has a parent {!r}", child, present);
     }
-    // Canvases that hold each other overflow the stack inside Kivy.
-    if (lies_under(parent, child)) {
+    // Canvases that hold each other overflow the stack inside Kivy, and so do parents in a circle here.
+    if (lies_under(parent, child) || draws(child.attr("canvas"_name), parent.attr("canvas"_name))) {
         py::raise(names.exception, "Cannot add {!r} to its own descendant {!r}", child, parent);
     }
     if (!has_canvas(child) || !has_canvas(parent)) {

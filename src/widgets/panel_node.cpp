@@ -1,7 +1,10 @@
 #include "widgets/panel_node.hpp"
 
+#include <vector>
+
 #include "framework/kivy.hpp"
 #include "framework/widget_protocol.hpp"
+#include "python/call_depth.hpp"
 #include "widgets/child_placement.hpp"
 
 namespace plovix {
@@ -13,6 +16,38 @@ constinit const py::Global get_current_context{"kivy.context", "get_current_cont
 constinit const py::Global WeakProxy{"kivy.weakproxy", "WeakProxy"};
 constinit const py::Global widget_destructor{"kivy.uix.widget", "_widget_destructor"};
 constinit const py::Global widget_destructors{"kivy.uix.widget", "_widget_destructors"};
+
+/// Climbs, in a loop, the parents that would answer `method` with PanelNode's own code, or with `Widget`'s, which
+/// takes the same steps. A game can make the chain of parents run in a circle, and there recursion would overflow the
+/// stack where a `Widget` raises RecursionError.
+class Climb {
+public:
+    explicit Climb(const py::Object& method) : method_(method) {}
+
+    /// The parent, when it answers by that code. Otherwise empty, and `rest` is what answers for the parent.
+    std::optional<py::Object> up(const py::Object& node) {
+        py::Object parent = node.attr("parent"_name);
+        if (!parent.truthy()) {
+            return std::nullopt;
+        }
+        py::Object method = parent.attr(method_);
+        if (!py::is_own_method(method, parent, py::class_of<PanelNode>(), method_) &&
+            !py::is_own_method(method, parent, kivy::Widget, method_)) {
+            rest_ = std::move(method);
+            return std::nullopt;
+        }
+        depth_.deeper();
+        return parent;
+    }
+
+    /// The top's parent's own method, bound; empty when the top has no parent.
+    const std::optional<py::Object>& rest() const { return rest_; }
+
+private:
+    const py::Object& method_;
+    std::optional<py::Object> rest_;
+    py::CallDepth depth_;
+};
 
 }  // namespace
 
@@ -118,21 +153,39 @@ py::Tuple PanelNode::to_local(const py::Object& x, const py::Object& y, bool rel
 }
 
 py::Object PanelNode::to_widget(const py::Object& x, const py::Object& y, const py::Object& relative) const {
+    Climb climb("to_widget"_name);
+    std::vector<py::Object> nodes{self()};
+    while (std::optional<py::Object> parent = climb.up(nodes.back())) {
+        nodes.push_back(std::move(*parent));
+    }
     std::array point{x, y};
-    if (const py::Object parent = attr("parent"_name); parent.truthy()) {
-        point = py::unpack<2>(parent.call("to_widget"_name, x, y));
+    if (climb.rest()) {
+        point = py::unpack<2>((*climb.rest())(x, y));
+    }
+    // From the top down, each ancestor converts as its own `to_widget` would, without `relative`.
+    for (auto node = nodes.rbegin(); node + 1 != nodes.rend(); ++node) {
+        point = py::unpack<2>(node->call("to_local"_name, point[0], point[1], "relative"_kw = false));
     }
     return call_method("to_local"_name, point[0], point[1], "relative"_kw = relative);
 }
 
 py::Object PanelNode::to_window(const py::Object& x, const py::Object& y, bool initial,
                                 const py::Object& relative) const {
+    Climb climb("to_window"_name);
     std::array point{x, y};
-    if (!initial) {
-        point = py::unpack<2>(call_method("to_parent"_name, x, y, "relative"_kw = relative));
+    py::Object node = self();
+    for (bool applies = !initial;; applies = true) {
+        if (applies) {
+            point = py::unpack<2>(node.call("to_parent"_name, point[0], point[1], "relative"_kw = relative));
+        }
+        std::optional<py::Object> parent = climb.up(node);
+        if (!parent) {
+            break;
+        }
+        node = std::move(*parent);
     }
-    if (const py::Object parent = attr("parent"_name); parent.truthy()) {
-        return parent.call("to_window"_name, point[0], point[1], "initial"_kw = false, "relative"_kw = relative);
+    if (climb.rest()) {
+        return (*climb.rest())(point[0], point[1], "initial"_kw = false, "relative"_kw = relative);
     }
     return py::tuple(point[0], point[1]);
 }
@@ -142,8 +195,11 @@ py::Object PanelNode::get_root_window() const { return ask_parent("get_root_wind
 py::Object PanelNode::get_parent_window() const { return ask_parent("get_parent_window"_name); }
 
 py::Object PanelNode::ask_parent(const py::Object& method) const {
-    const py::Object parent = attr("parent"_name);
-    return parent.truthy() ? parent.call(method) : py::none();
+    Climb climb(method);
+    for (py::Object node = self(); std::optional<py::Object> parent = climb.up(node);) {
+        node = std::move(*parent);
+    }
+    return climb.rest() ? (*climb.rest())() : py::none();
 }
 
 void PanelNode::on_opacity(const py::Object&, const py::Object& value) const {

@@ -1,4 +1,5 @@
 import itertools
+import sys
 
 import pytest
 from kivy.graphics import Color
@@ -79,6 +80,16 @@ def test_a_refused_child_changes_nothing():
 
     assert root.children == [child] and root.canvas.children == [child.canvas] and child.parent is root
     assert all(node.parent is None for node in (root, free, blank)) and not free.disabled and not blank.disabled
+
+
+def test_a_widget_cannot_go_under_a_widget_that_its_canvas_draws():
+    top, middle, leaf = PanelNode(), PanelNode(), PanelNode()
+    top.add_widget(middle)
+    middle.add_widget(leaf)
+    middle.parent = None  # a plain property: the canvases still hold each other
+    with raises(WidgetException, "Cannot add %r to its own descendant %r" % (top, leaf)):
+        leaf.add_widget(top)
+    assert (leaf.children, leaf.canvas.children, top.parent) == ([], [], None)
 
 
 def test_clearing_goes_through_the_subclasss_removal():
@@ -184,3 +195,28 @@ def test_a_circle_of_parents_or_children_is_an_error_and_no_crash():
     for endless in (node.get_root_window, lambda: node.to_window(0, 0), lambda: next(node._walk_reverse(True))):
         with pytest.raises(RuntimeError):
             endless()
+
+
+@pytest.fixture
+def deep_recursion():
+    """A recursion limit that a `Widget` meets before the stack runs out, and a recursion in C++ would not."""
+    limit = sys.getrecursionlimit()
+    sys.setrecursionlimit(10000)
+    yield
+    sys.setrecursionlimit(limit)
+
+
+@pytest.mark.parametrize("other", [PanelNode, Widget])
+def test_parents_in_a_circle_raise_as_widgets_do(other, deep_recursion):
+    def failures(first, second):
+        first.parent, second.parent = second, first
+        calls = [first.get_root_window, first.get_parent_window, lambda: first.to_window(0, 0, False)]
+        calls.append(lambda: first.to_widget(0, 0))
+        caught = []
+        for call in calls:
+            with pytest.raises(RuntimeError) as error:
+                call()
+            caught.append((type(error.value), str(error.value)))
+        return caught
+
+    assert failures(PanelNode(), other()) == failures(Widget(), Widget())
