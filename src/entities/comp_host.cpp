@@ -2,6 +2,7 @@
 
 #include "entities/fixed_step.hpp"
 #include "framework/kivy.hpp"
+#include "framework/widget_protocol.hpp"
 #include "python/function.hpp"
 #include "python/scoped_flag.hpp"
 
@@ -19,6 +20,8 @@ void CompHost::init(const py::Kwargs& kwargs) {
         const ScopedFlag initialising(initialising_);
         PanelNode::init(kwargs);
     }
+    // So that no property is first set up on the frame's path, where the collector may run.
+    kivy::link_properties(self());
     if (std::exchange(placement_postponed_, false)) {
         call_method("on_camerarig"_name, *this, attr("camerarig"_name));
     }

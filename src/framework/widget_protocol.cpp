@@ -60,6 +60,12 @@ void apply_layout_rules(const py::Object& widget) {
     }
 }
 
+void link_properties(const py::Object& dispatcher) {
+    for (const py::Object& name : py::List::from(dispatcher.call("properties"_name))) {
+        dispatcher.call("get_property_observers"_name, name);
+    }
+}
+
 void pass_on_disabled(const py::Object& parent, const py::Object& child) {
     // A `Widget` of Kivy 2 counts its disabled ancestors, and takes that count off a child that it lets go.
     if (is_kivy2() && parent.is_instance(Widget)) {

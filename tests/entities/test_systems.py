@@ -1,3 +1,7 @@
+import gc
+import weakref
+from functools import partial
+
 import pytest
 from kivy.uix.widget import Widget
 
@@ -67,6 +71,44 @@ def test_no_tick_hangs_or_poisons_the_system(dt):
 def test_a_step_must_take_time(update_time):
     with pytest.raises(ValueError):
         Stepper(update_time=update_time)._update(1)
+
+
+class Junk(object):
+    pass
+
+
+def collect_during(action, shift, finalise):
+    """Runs `action` with the collector set to run a few allocations into it, `shift` more or fewer, and to free
+    garbage there whose weak reference calls `finalise`."""
+    threshold, enabled = gc.get_threshold(), gc.isenabled()
+    gc.collect()
+    gc.disable()
+    try:
+        gc.set_threshold(100)
+        junk = Junk()
+        junk.cycle = junk
+        reference = weakref.ref(junk, finalise)  # noqa: F841
+        del junk
+        padding = [[] for _ in range(98 - shift)]  # noqa: F841
+        gc.enable()
+        action()
+    finally:
+        gc.set_threshold(*threshold)
+        (gc.enable if enabled else gc.disable)()
+    gc.collect()
+
+
+def pause(system, reference):
+    system.paused = True
+
+
+def test_the_collector_may_set_a_property_while_the_world_first_reads_it():
+    # Kivy 2 sets a property up at its first use, and a write from the collector meanwhile crashed or was lost.
+    for shift in range(16):
+        system = CompHost(system_id="s", updateable=True)
+        world = make_world(system)
+        collect_during(partial(world.update, 0.02), shift, partial(pause, system))
+        assert system.paused, shift
 
 
 def test_plain_components_are_objects_in_reused_slots():
