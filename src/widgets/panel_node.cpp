@@ -26,7 +26,8 @@ public:
 
     /// The parent, when it answers by that code. Otherwise empty, and `rest` is what answers for the parent.
     std::optional<py::Object> up(const py::Object& node) {
-        py::Object parent = node.attr("parent"_name);
+        // Through a proxy too, which a game may have set as the parent.
+        py::Object parent = py::unproxy(node.attr("parent"_name));
         if (!parent.truthy()) {
             return std::nullopt;
         }

@@ -206,17 +206,18 @@ def deep_recursion():
     sys.setrecursionlimit(limit)
 
 
-@pytest.mark.parametrize("other", [PanelNode, Widget])
-def test_parents_in_a_circle_raise_as_widgets_do(other, deep_recursion):
-    def failures(first, second):
-        first.parent, second.parent = second, first
+@pytest.mark.parametrize("other, proxied", [(PanelNode, False), (Widget, False), (PanelNode, True)])
+def test_parents_in_a_circle_raise_as_widgets_do(other, proxied, deep_recursion):
+    def failures(first, second, proxied=False):
+        first.parent, second.parent = (second.proxy_ref, first.proxy_ref) if proxied else (second, first)
         calls = [first.get_root_window, first.get_parent_window, lambda: first.to_window(0, 0, False)]
         calls.append(lambda: first.to_widget(0, 0))
         caught = []
         for call in calls:
-            with pytest.raises(RuntimeError) as error:
+            # Where the interpreter meets its limit decides the end of the message.
+            with pytest.raises(RuntimeError, match="^maximum recursion depth exceeded") as error:
                 call()
-            caught.append((type(error.value), str(error.value)))
+            caught.append(type(error.value))
         return caught
 
-    assert failures(PanelNode(), other()) == failures(Widget(), Widget())
+    assert failures(PanelNode(), other(), proxied) == failures(Widget(), Widget())
