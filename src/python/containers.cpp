@@ -63,45 +63,25 @@ Object range(const Object& start, const Object& stop, const Object& step) {
     return Object::borrow(reinterpret_cast<PyObject*>(&PyRange_Type))(integer(start), integer(stop), integer(step));
 }
 
-namespace {
-
-/// The interpreter's own error for `count` values unpacked into `expected` names: its wording differs by host.
-[[noreturn]] void raise_unpacking_error(std::size_t expected, std::size_t count) {
-    std::string source;
-    for (std::size_t i = 0; i < expected; ++i) {
-        source += "_" + std::to_string(i) + ",";
-    }
-    source += " = (None,) * " + std::to_string(count);
-    const Object code = Object::steal(Py_CompileString(source.c_str(), "<unpack>", Py_file_input));
-    const Dict names;
-    try {
-#if PLOVIX_PYTHON3
-        Object::steal(PyEval_EvalCode(code.ptr(), names.ptr(), names.ptr()));
-#else
-        Object::steal(PyEval_EvalCode(reinterpret_cast<PyCodeObject*>(code.ptr()), names.ptr(), names.ptr()));
-#endif
-    } catch (const Error& error) {
-        if (!error.matches(ValueError)) {
-            throw;
-        }
-        // Raised afresh, so that no frame of the compiled line shows in the traceback.
-        raise(ValueError, "{}", error.instance());
-    }
-    raise(RuntimeError, "unpacking {} values into {} names did not fail", count, expected);
-}
-
-}  // namespace
-
+// In the interpreter's own wording, which differs between the hosts.
 void detail::unpack(const Object& iterable, std::span<Object> items) {
     std::size_t count = 0;
     for (const Object& item : iterable) {
         if (count == items.size()) {
-            raise_unpacking_error(items.size(), count + 1);
+#if PLOVIX_PYTHON3
+            raise(ValueError, "too many values to unpack (expected {})", items.size());
+#else
+            raise(ValueError, "too many values to unpack");
+#endif
         }
         items[count++] = item;
     }
     if (count < items.size()) {
-        raise_unpacking_error(items.size(), count);
+#if PLOVIX_PYTHON3
+        raise(ValueError, "not enough values to unpack (expected {}, got {})", items.size(), count);
+#else
+        raise(ValueError, "need more than {} value{} to unpack", count, count == 1 ? "" : "s");
+#endif
     }
 }
 
