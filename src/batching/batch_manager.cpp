@@ -15,10 +15,11 @@ constexpr std::pair<std::string_view, GLenum> modes[] = {
     {"lines", GL_LINES},   {"triangle_strip", GL_TRIANGLE_STRIP}, {"triangle_fan", GL_TRIANGLE_FAN},
 };
 
-/// One block of a store, seen as `count` elements.
+/// One block of a store, seen as `count` elements, for one GL buffer.
 py::Ref<MemoryBlock> take_block(Buffer& store, u32 count, u32 type_size) {
     auto block = py::make<MemoryBlock>(1u, type_size, count * type_size);
     block->allocate_memory_with_buffer(store);
+    block->offer_to_bank();
     return block;
 }
 

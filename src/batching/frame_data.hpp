@@ -24,6 +24,10 @@ public:
         vertex_vbo_->clear();
     }
 
+    /// The batch that draws the frame may clear it, and so empty the room that slot 0 keeps: one batch has it.
+    bool in_a_batch() const { return in_a_batch_; }
+    void join_batch() { in_a_batch_ = true; }
+
     GpuBank& index_vbo() const { return *index_vbo_; }
     GpuBank& vertex_vbo() const { return *vertex_vbo_; }
 
@@ -32,6 +36,7 @@ public:
 private:
     const py::Ref<GpuBank> index_vbo_;
     const py::Ref<GpuBank> vertex_vbo_;
+    bool in_a_batch_ = false;
 };
 
 }  // namespace plovix

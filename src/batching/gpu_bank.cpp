@@ -35,6 +35,7 @@ GpuBank::GpuBank(PXAttribLayout& attrib_layout, MemoryBlock& memory_block, const
       data_size_(memory_block.real_size()),
       attrib_layout_(attrib_layout) {
     usage_ = usage_named(usage);  // when both are wrong, the target is the one to be reported
+    memory_block.take_for_bank();
 }
 
 GpuBank::~GpuBank() {

@@ -1,5 +1,7 @@
 #include "batching/indexed_batch.hpp"
 
+#include <algorithm>
+
 #include "batching/gl.hpp"
 
 namespace plovix {
@@ -26,6 +28,12 @@ IndexedBatch::IndexedBatch(u32 tex_key, u32 /*index_count*/, u32 /*vertex_count*
       entity_components_(std::move(aggregator)) {
     for (const py::Object& vbo : vbos.value_or(py::List())) {
         frame_data_.push_back(vbo.as<FixedFrameData>());
+    }
+    if (std::ranges::any_of(frame_data_, [](const auto& each) { return each->in_a_batch(); })) {
+        py::raise(py::ValueError, "a frame of vbos is another batch's");
+    }
+    for (const auto& each : frame_data_) {
+        each->join_batch();
     }
 }
 

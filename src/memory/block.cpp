@@ -60,6 +60,16 @@ void MemoryBlock::require_records(const RecordKind& kind) {
     hold_records(kind);
 }
 
+void MemoryBlock::take_for_bank() {
+    if (!data_) {
+        return;
+    }
+    if (bank_ != Bank::offered) {
+        py::raise(py::ValueError, "the block is not the data of a GL buffer, or is another buffer's");
+    }
+    bank_ = Bank::taken;
+}
+
 u64 MemoryBlock::held_bytes() const {
     return master_buffer_ ? std::min<u64>(real_size(), u64{size_in_blocks()} * master_buffer_->type_size()) : 0;
 }

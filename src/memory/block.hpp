@@ -36,6 +36,12 @@ public:
     void lend_runs() { lends_runs_ = true; }
     bool lends_runs() const override { return lends_runs_; }
 
+    /// For the store that carves the block as the data of one GL buffer.
+    void offer_to_bank() { bank_ = Bank::offered; }
+    /// For that buffer, which clears the block's bookkeeping. Raises unless the block has no memory, or was offered
+    /// and is not taken yet: the bookkeeping of any other block is a store's, or another buffer's.
+    void take_for_bank();
+
     // The master is never taken away by the collector, since `data` points into it.
     void references(py::Visitor& visit) override { visit(std::as_const(master_buffer_)); }
 
@@ -48,6 +54,7 @@ private:
     std::optional<RecordKind> record_kind_;
     bool open_to_views_ = false;
     bool lends_runs_ = false;
+    enum class Bank : u8 { none, offered, taken } bank_ = Bank::none;
 };
 
 /// A block of `count` elements of `type_size` bytes, carved from a master that counts in bytes.

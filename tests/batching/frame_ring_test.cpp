@@ -4,12 +4,19 @@
 namespace plovix {
 namespace {
 
+py::Ref<MemoryBlock> bank_block(Buffer& master, u32 count, u32 type_size) {
+    auto block = carve(master, count, type_size);
+    block->offer_to_bank();
+    return block;
+}
+
 py::Ref<IndexedBatch> batch_of(u32 frame_count) {
     const auto master = master_of(kib);
     const auto layout = py::class_of<PXAttribLayout>()(8, py::tuple("pos", 2, "float", 0, false)).as<PXAttribLayout>();
     const py::List frames;
     for (u32 i = 0; i < frame_count; ++i) {
-        frames.append(py::make<FixedFrameData>(*carve(*master, 12, sizeof(u16)), *carve(*master, 8, 8), *layout));
+        frames.append(
+            py::make<FixedFrameData>(*bank_block(*master, 12, sizeof(u16)), *bank_block(*master, 8, 8), *layout));
     }
     return py::make<IndexedBatch>(0u, 12u, 8u, frame_count, frames, 4, py::Ref<ComponentPointerAggregator>());
 }

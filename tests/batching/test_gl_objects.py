@@ -1,3 +1,5 @@
+import gc
+
 import pytest
 from kivy.graphics import RenderContext, VertexInstruction
 from kivy.graphics import opengl as gl
@@ -12,7 +14,7 @@ from plovix_core.rendering.cycle_records import FixedFrameData
 from plovix_core.rendering.facetset import FacetSet
 from plovix_core.rendering.gpubank import GpuBank, VBOTargetException, VBOUsageException
 from plovix_core.systems.renderers import ColorRenderer, RotateRenderer
-from support import PY2, master_buffer, other_string, raises
+from support import PY2, master_buffer, other_string, raises, reachable
 from support.pixels import BLUE, GREEN, RED, shader
 from support.stage import small_renderer, square
 from support.world import LogLines
@@ -110,6 +112,33 @@ def test_instructions_built_by_hand_draw_nothing_and_say_why(show, draw, ignored
 
     with raises(TypeError, "Cannot convert int to plovix_core.rendering.batching.IndexedBatch"):
         FacetSet(batch=1)
+
+
+def test_a_batch_built_by_hand_takes_no_frame_or_block_that_the_engine_uses(stage):
+    """Clearing such a batch would empty the room of a renderer's batch, or a store's bookkeeping."""
+    stage = stage()
+    stage.add("red", 20, 20)
+    stage.add("red", 60, 20)
+    stage.picture()
+    found = reachable(stage.world)
+    frames = [thing for thing in found if isinstance(thing, FixedFrameData)]
+    blocks = [thing for thing in found if isinstance(thing, MemoryBlock)]
+    unallocated, layout = MemoryBlock(64, 2, 1), PXAttribLayout(8, POS)
+    assert frames and blocks
+
+    def by_hand(frame):
+        return FacetSet(batch=IndexedBatch(0, 0, 0, 1, [frame], 4, None))
+
+    for frame in frames:
+        with raises(ValueError, "a frame of vbos is another batch's"):
+            by_hand(frame)
+    for block in blocks:
+        for pair in [(block, unallocated), (unallocated, block)]:
+            with raises(ValueError, "the block is not the data of a GL buffer, or is another buffer's"):
+                by_hand(FixedFrameData(pair[0], pair[1], layout))
+    gc.collect()
+    stage.add("blue", 40, 20)
+    assert stage.boxes() == {RED: (16, 16, 64, 24), BLUE: square(40, 20)}
 
 
 def test_the_probe_reads_its_logger_as_the_module_would(gl_errors, monkeypatch, ignored):
