@@ -6,23 +6,25 @@
 namespace plovix {
 
 std::byte* MemoryBlock::allocate_memory_with_buffer(Buffer& master) {
-    if (data_) {
-        throw std::invalid_argument("the block has its memory already");
-    }
-    if (!master.data()) {
-        throw std::invalid_argument("the master buffer has no memory");
-    }
-    if (!master.lends_runs()) {
-        throw std::invalid_argument("the master is a block that its owner uses whole");
-    }
-    if (u64{size()} * type_size() > u64{size_in_blocks()} * master.type_size()) {
-        throw std::invalid_argument("the master's blocks are smaller than master_block_size");
-    }
-    master_index_ = master.add_data(size_in_blocks());
-    master_buffer_ = master;
-    data_ = master.get_pointer(master_index_);
-    mark_in_use(data_, held_bytes());
-    return data_;
+    return py::traced("plovix_core.memory_handlers.block.MemoryBlock.allocate_memory_with_buffer", [&] {
+        if (data_) {
+            throw std::invalid_argument("the block has its memory already");
+        }
+        if (!master.data()) {
+            throw std::invalid_argument("the master buffer has no memory");
+        }
+        if (!master.lends_runs()) {
+            throw std::invalid_argument("the master is a block that its owner uses whole");
+        }
+        if (u64{size()} * type_size() > u64{size_in_blocks()} * master.type_size()) {
+            throw std::invalid_argument("the master's blocks are smaller than master_block_size");
+        }
+        master_index_ = master.add_data(size_in_blocks());
+        master_buffer_ = master;
+        data_ = master.get_pointer(master_index_);
+        mark_in_use(data_, held_bytes());
+        return data_;
+    });
 }
 
 void MemoryBlock::remove_from_buffer() {

@@ -22,6 +22,8 @@ public:
         }
         return data_ + std::size_t{index} * type_size_;
     }
+    /// As `FreeList::add_data`, under the buffer's own name in a traceback.
+    u32 add_data(u32 count);
     /// Takes the area from the heap, zeroed, once.
     std::byte* allocate_memory();
     u32 get_offset(u32 index) const { return checked_product(index, type_size_); }

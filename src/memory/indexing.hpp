@@ -68,7 +68,10 @@ public:
     IndexedMemoryZone(Buffer& master_buffer, u32 block_size, u32 component_size, const ReserveSpec& reserved_spec,
                       const py::Object& view_class);
 
-    std::byte* get_pointer(u32 index) const { return memory_zone_->get_pointer(index); }
+    std::byte* get_pointer(u32 index) const {
+        return py::traced("plovix_core.memory_handlers.indexing.IndexedMemoryZone.get_pointer",
+                          [&] { return memory_zone_->get_pointer(index); });
+    }
     u32 get_size() const { return memory_zone_->get_size(); }
 
     const py::Object& view(u32 index) const { return zone_index_->get_component_from_index(index); }

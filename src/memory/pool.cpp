@@ -22,31 +22,35 @@ MemoryPool::MemoryPool(u32 block_size_in_kb, Buffer& master_buffer, u32 type_siz
 }
 
 MemoryBlock& MemoryPool::get_memory_block_from_index(u32 index) const {
-    if (index >= count()) {
-        throw std::out_of_range("slot index out of range");
-    }
-    return *memory_blocks_[get_block_from_index(index)];
+    return py::traced("plovix_core.memory_handlers.pool.MemoryPool.get_memory_block_from_index", [&]() -> MemoryBlock& {
+        if (index >= count()) {
+            throw std::out_of_range("slot index out of range");
+        }
+        return *memory_blocks_[get_block_from_index(index)];
+    });
 }
 
 u32 MemoryPool::get_free_slot() {
-    const bool any_listed = !blocks_with_free_space_.empty();
-    if (!any_listed && used_ == count()) {
-        throw std::bad_alloc();
-    }
-    const u32 block_number = any_listed ? blocks_with_free_space_.front() : get_block_from_index(used_);
-    MemoryBlock& block = *memory_blocks_[block_number];
-    const u32 index = get_index_from_slot_block_index(block.add_data(1), block_number);
-    if (index >= used_) {
-        ++used_;
-    } else {
-        --free_count_;
-    }
-    if (any_listed && !block.can_fit_data(1)) {
-        blocks_with_free_space_.pop_front();
-        is_listed_[block_number] = false;
-    }
-    in_use_[index] = true;
-    return index;
+    return py::traced("plovix_core.memory_handlers.pool.MemoryPool.get_free_slot", [this] {
+        const bool any_listed = !blocks_with_free_space_.empty();
+        if (!any_listed && used_ == count()) {
+            throw std::bad_alloc();
+        }
+        const u32 block_number = any_listed ? blocks_with_free_space_.front() : get_block_from_index(used_);
+        MemoryBlock& block = *memory_blocks_[block_number];
+        const u32 index = get_index_from_slot_block_index(block.add_data(1), block_number);
+        if (index >= used_) {
+            ++used_;
+        } else {
+            --free_count_;
+        }
+        if (any_listed && !block.can_fit_data(1)) {
+            blocks_with_free_space_.pop_front();
+            is_listed_[block_number] = false;
+        }
+        in_use_[index] = true;
+        return index;
+    });
 }
 
 void MemoryPool::free_slot(u32 index) {

@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "memory/block.hpp"
+#include "python/error.hpp"
 
 namespace plovix {
 
@@ -29,7 +30,9 @@ public:
     MemoryBlock& get_memory_block_from_index(u32 index) const;
     u32 get_index_from_slot_block_index(u32 slot, u32 block) const { return slot + block * shape_.slots_per_block; }
     std::byte* get_pointer(u32 index) const {
-        return get_memory_block_from_index(index).get_pointer(get_slot_index_from_index(index));
+        return py::traced("plovix_core.memory_handlers.pool.MemoryPool.get_pointer", [&] {
+            return get_memory_block_from_index(index).get_pointer(get_slot_index_from_index(index));
+        });
     }
     /// Throws `std::bad_alloc` when the pool is full.
     u32 get_free_slot();

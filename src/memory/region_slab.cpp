@@ -17,12 +17,14 @@ bool RegionSlab::check_empty() const {
 }
 
 u32 RegionSlab::add_data(u32 count, const py::Name& zone_name) {
-    for (const auto& zone : zones_) {
-        if (zone->name().equals(zone_name)) {
-            return zone->add_data(count);
+    return py::traced("plovix_core.memory_handlers.regionslab.RegionSlab.add_data", [&] {
+        for (const auto& zone : zones_) {
+            if (zone->name().equals(zone_name)) {
+                return zone->add_data(count);
+            }
         }
-    }
-    py::raise_key_error(zone_name);
+        py::raise_key_error(zone_name);
+    });
 }
 
 void RegionSlab::remove_data(u32 index, u32 count) {
@@ -31,12 +33,14 @@ void RegionSlab::remove_data(u32 index, u32 count) {
 }
 
 BlockZone& RegionSlab::get_zone_from_index(u32 index) const {
-    for (const auto& zone : zones_) {
-        if (index < zone->start() + zone->total()) {
-            return *zone;
+    return py::traced("plovix_core.memory_handlers.regionslab.RegionSlab.get_zone_from_index", [&]() -> BlockZone& {
+        for (const auto& zone : zones_) {
+            if (index < zone->start() + zone->total()) {
+                return *zone;
+            }
         }
-    }
-    py::raise(py::IndexError);
+        py::raise(py::IndexError);
+    });
 }
 
 void RegionSlab::clear() {

@@ -2,6 +2,7 @@
 
 #include "memory/block.hpp"
 #include "memory/reserve_spec.hpp"
+#include "python/error.hpp"
 
 namespace plovix {
 
@@ -12,7 +13,10 @@ public:
 
     BlockZone(py::Name name, u32 start, u32 total) : FreeList(total), start_(start), name_(std::move(name)) {}
 
-    u32 add_data(u32 count) { return start_ + FreeList::add_data(count); }
+    u32 add_data(u32 count) {
+        return py::traced("plovix_core.memory_handlers.regionslab.BlockZone.add_data",
+                          [&] { return start_ + FreeList::add_data(count); });
+    }
     void remove_data(u32 index, u32 count) { FreeList::remove_data(index - start_, count); }
 
     u32 total() const { return size(); }
@@ -33,7 +37,10 @@ public:
     RegionSlab(u32 type_size, const ReserveSpec& zone_dict);
 
     bool check_empty() const;
-    std::byte* allocate_memory_with_buffer(Buffer& master) { return area_->allocate_memory_with_buffer(master); }
+    std::byte* allocate_memory_with_buffer(Buffer& master) {
+        return py::traced("plovix_core.memory_handlers.regionslab.RegionSlab.allocate_memory_with_buffer",
+                          [&] { return area_->allocate_memory_with_buffer(master); });
+    }
     void remove_from_buffer() { area_->remove_from_buffer(); }
     /// An unknown region is a KeyError, and a full one throws `std::bad_alloc`: none spills into the next.
     u32 add_data(u32 count, const py::Name& zone_name);

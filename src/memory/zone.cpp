@@ -29,8 +29,10 @@ std::pair<MemoryPool&, u32> MemoryZone::locate(u32 index) const {
 }
 
 MemoryBlock& MemoryZone::get_memory_block_from_index(u32 index) const {
-    const auto [pool, local] = locate(index);
-    return pool.get_memory_block_from_index(local);
+    return py::traced("plovix_core.memory_handlers.zone.MemoryZone.get_memory_block_from_index", [&]() -> MemoryBlock& {
+        const auto [pool, local] = locate(index);
+        return pool.get_memory_block_from_index(local);
+    });
 }
 
 u32 MemoryZone::get_index_from_slot_block_pool_index(u32 slot_index, u32 block_index, u32 pool_index) const {
@@ -39,8 +41,11 @@ u32 MemoryZone::get_index_from_slot_block_pool_index(u32 slot_index, u32 block_i
 }
 
 MemoryZone::Location MemoryZone::get_pool_block_slot_indices(u32 index) const {
-    const auto [pool, local] = locate(index);
-    return {get_pool_index_from_index(index), pool.get_block_from_index(local), pool.get_slot_index_from_index(local)};
+    return py::traced("plovix_core.memory_handlers.zone.MemoryZone.get_pool_block_slot_indices", [&] {
+        const auto [pool, local] = locate(index);
+        return Location{get_pool_index_from_index(index), pool.get_block_from_index(local),
+                        pool.get_slot_index_from_index(local)};
+    });
 }
 
 u32 MemoryZone::get_free_slot(const py::Name& zone_name) {
@@ -51,14 +56,18 @@ u32 MemoryZone::get_free_slot(const py::Name& zone_name) {
 }
 
 void MemoryZone::free_slot(u32 index) {
-    require_in_use(index);
-    const auto [pool, local] = locate(index);
-    pool.free_slot(local);
+    py::traced("plovix_core.memory_handlers.zone.MemoryZone.free_slot", [&] {
+        require_in_use(index);
+        const auto [pool, local] = locate(index);
+        pool.free_slot(local);
+    });
 }
 
 std::byte* MemoryZone::get_pointer(u32 index) const {
-    const auto [pool, local] = locate(index);
-    return pool.get_pointer(local);
+    return py::traced("plovix_core.memory_handlers.zone.MemoryZone.get_pointer", [&] {
+        const auto [pool, local] = locate(index);
+        return pool.get_pointer(local);
+    });
 }
 
 u32 MemoryZone::get_pool_end_from_pool_index(u32 pool_index) const {

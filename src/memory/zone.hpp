@@ -30,7 +30,10 @@ public:
     u32 get_pool_index_from_index(u32 index) const;
     u32 remove_pool_offset(u32 index, u32 pool_index) const { return index - get_pool_offset(pool_index); }
     u32 add_pool_offset(u32 index, u32 pool_index) const { return index + get_pool_offset(pool_index); }
-    MemoryPool& get_pool_from_pool_index(u32 pool_index) const { return *memory_pools_.at(pool_index); }
+    MemoryPool& get_pool_from_pool_index(u32 pool_index) const {
+        return py::traced("plovix_core.memory_handlers.zone.MemoryZone.get_pool_from_pool_index",
+                          [&]() -> MemoryPool& { return *memory_pools_.at(pool_index); });
+    }
     u32 get_block_from_index(u32 index) const { return get_pool_block_slot_indices(index).block; }
     u32 get_slot_index_from_index(u32 index) const { return get_pool_block_slot_indices(index).slot; }
     MemoryBlock& get_memory_block_from_index(u32 index) const;
@@ -43,9 +46,12 @@ public:
     std::byte* get_pointer(u32 index) const;
     /// The first index of the pool that lies above its high-water mark.
     u32 get_pool_end_from_pool_index(u32 pool_index) const;
-    Range get_pool_range(u32 pool_index) const { return reserved_ranges_.at(pool_index); }
+    Range get_pool_range(u32 pool_index) const {
+        return py::traced("plovix_core.memory_handlers.zone.MemoryZone.get_pool_range",
+                          [&] { return reserved_ranges_.at(pool_index); });
+    }
     u32 get_pool_index_from_name(const py::Name& zone_name) const;
-    u32 get_pool_offset(u32 pool_index) const { return get_pool_range(pool_index).start; }
+    u32 get_pool_offset(u32 pool_index) const { return reserved_ranges_.at(pool_index).start; }
     /// In bytes.
     u32 get_size() const;
 

@@ -1,7 +1,10 @@
+#include <functional>
 #include <numeric>
+#include <tuple>
 
+#include "memory/indexing.hpp"
+#include "memory/record_view.hpp"
 #include "memory/region_slab.hpp"
-#include "memory/zone.hpp"
 #include "support/native.hpp"
 
 namespace plovix {
@@ -173,6 +176,71 @@ TEST(RegionSlab, KeepsEachRegionToItsOwnSlots) {
     EXPECT_TRUE(slab->check_empty());
     slab->remove_from_buffer();
     EXPECT_TRUE(master->check_empty());
+}
+
+// Callers in other modules are told by the traceback which store failed, and in which operation.
+TEST(Stores, AFailedOperationNamesItselfAndWhatFailedUnderIt) {
+    const std::string memory = "plovix_core.memory_handlers.";
+    const std::string add_data = memory + "bytestore.Buffer.add_data";
+    const std::string carve_block = memory + "block.MemoryBlock.allocate_memory_with_buffer";
+    const std::string pool_slot = memory + "pool.MemoryPool.get_free_slot";
+    const std::string pool_block = memory + "pool.MemoryPool.get_memory_block_from_index";
+    const std::string zone_ = memory + "zone.MemoryZone.";
+    const std::string slab_ = memory + "regionslab.RegionSlab.";
+
+    const auto master = master_of(8 * kib);
+    const auto full = master_of(16);
+    full->add_data(16);
+    const auto pool = py::make<MemoryPool>(1u, *master, 512u, 1u);
+    take(*pool, pool->count());
+    const auto zone = py::make<MemoryZone>(1u, *master, 512u, ReserveSpec{{"a", 1}});
+    zone->get_free_slot("a");
+    zone->get_free_slot("a");
+    const auto indexed =
+        py::make<IndexedMemoryZone>(*master, 1u, 16u, ReserveSpec{{"a", 1}}, py::class_of<MemComponent>());
+    const auto slab = py::make<RegionSlab>(16u, ReserveSpec{{"a", 1}});
+    slab->allocate_memory_with_buffer(*master);
+    slab->add_data(1, "a");
+
+    using Entries = std::vector<std::string>;
+    const std::vector<std::tuple<const char*, std::function<void()>, Entries>> cases = {
+        {"full buffer", [&] { full->add_data(1); }, {add_data}},
+        {"block in a full buffer",
+         [&] { py::make<MemoryBlock>(1u, 1u, 1u)->allocate_memory_with_buffer(*full); },
+         {carve_block, add_data}},
+        {"full pool", [&] { pool->get_free_slot(); }, {pool_slot}},
+        {"slot past a pool",
+         [&] { pool->get_pointer(pool->count()); },
+         {memory + "pool.MemoryPool.get_pointer", pool_block}},
+        {"full zone", [&] { zone->get_free_slot("a"); }, {zone_ + "get_free_slot", pool_slot}},
+        {"unknown zone", [&] { zone->get_free_slot("b"); }, {zone_ + "get_free_slot"}},
+        {"slot past a zone", [&] { zone->free_slot(zone->count()); }, {zone_ + "free_slot"}},
+        {"no such pool", [&] { zone->get_pool_from_pool_index(1); }, {zone_ + "get_pool_from_pool_index"}},
+        {"no such range", [&] { zone->get_pool_range(1); }, {zone_ + "get_pool_range"}},
+        {"record past a zone", [&] { zone->get_pointer(zone->count()); }, {zone_ + "get_pointer"}},
+        {"block past a zone",
+         [&] { zone->get_memory_block_from_index(zone->count()); },
+         {zone_ + "get_memory_block_from_index"}},
+        {"place past a zone",
+         [&] { zone->get_pool_block_slot_indices(zone->count()); },
+         {zone_ + "get_pool_block_slot_indices"}},
+        {"record past an indexed zone",
+         [&] { indexed->get_pointer(indexed->memory_zone().count()); },
+         {memory + "indexing.IndexedMemoryZone.get_pointer", zone_ + "get_pointer"}},
+        {"slab in a full buffer",
+         [&] {
+             py::make<RegionSlab>(1u, ReserveSpec{{"a", 1}})->allocate_memory_with_buffer(*full);
+         },
+         {slab_ + "allocate_memory_with_buffer", carve_block, add_data}},
+        {"full region",
+         [&] { slab->add_data(1, "a"); },
+         {slab_ + "add_data", memory + "regionslab.BlockZone.add_data"}},
+        {"unknown region", [&] { slab->add_data(1, "b"); }, {slab_ + "add_data"}},
+        {"slot past a slab", [&] { slab->get_zone_from_index(1); }, {slab_ + "get_zone_from_index"}},
+    };
+    for (const auto& [name, body, entries] : cases) {
+        EXPECT_EQ(entries_of(body), entries) << name;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "memory/buffer.hpp"
@@ -14,6 +15,30 @@ template <class Body>
 std::string raised_by(Body body) {
     PyObject* result = py::at_boundary("test", [&] { return body(), py::none(); });
     return result ? (py::Object::steal(result), "nothing") : py::Error().what();
+}
+
+/// The native operations in the traceback of the error that `body` leaves, outermost first: what
+/// `support.native_entries` reads in Python. Empty when it raises nothing.
+template <class Body>
+std::vector<std::string> entries_of(Body body) {
+    PyObject* result = py::at_boundary("test", [&] { return body(), py::none(); });
+    if (result) {
+        py::Object::steal(result);
+        return {};
+    }
+    PyObject *type, *value, *traceback;
+    PyErr_Fetch(&type, &value, &traceback);
+    Py_XDECREF(type);
+    Py_XDECREF(value);
+    const py::Object entered = py::Object::steal(traceback);  // never null: the boundary has added its entry
+    std::vector<std::string> entries;
+    for (const py::Object& entry : py::import("traceback").call("extract_tb"_name, entered)) {
+        const std::string_view file = entry.item(0).as<py::Str>().view(), name = entry.item(2).as<py::Str>().view();
+        if (file == "<plovix>" && name != "test") {
+            entries.emplace_back(name);
+        }
+    }
+    return entries;
 }
 
 /// A root buffer that counts in bytes, as a world's does.

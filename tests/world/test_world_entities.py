@@ -103,9 +103,10 @@ def test_a_full_zone_and_a_world_without_memory():
     assert [world.get_entity("general") for _ in range(2)] == [0, 1]
     with pytest.raises(MemoryError) as caught:
         world.init_entity({}, [])
-    assert native_entries(caught)[-2:] == [
+    assert native_entries(caught)[-3:] == [
         "plovix_core.managers.id_ledger.IdLedger.generate_entity",
         "plovix_core.memory_handlers.zone.MemoryZone.get_free_slot",
+        "plovix_core.memory_handlers.pool.MemoryPool.get_free_slot",
     ]
     with pytest.raises(TypeError):
         ArenaCore().init_entity({}, [])
