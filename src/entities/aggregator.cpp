@@ -105,7 +105,7 @@ u32 Aggregator::store(u32 entity_id, const std::vector<void*>& addresses, u32 ro
     return row_index;
 }
 
-void Aggregator::remove_entity(u32 entity_id) {
+void Aggregator::remove(u32 entity_id) {
     const u32 row_index = entity_block_index_.take(entity_id);
     if (row_index == no_index) {
         py::raise_key_error(entity_id);

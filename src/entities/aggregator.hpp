@@ -25,8 +25,6 @@ public:
     /// Raises if there are fewer names than kinds.
     static void require_names_for(const std::vector<RecordKind>& kinds, const py::Object& system_names);
 
-    /// An entity that is not in is a KeyError.
-    void remove_entity(u32 entity_id);
     bool contains(u32 entity_id) const { return entity_block_index_.find(entity_id) != no_index; }
     bool check_empty() const { return entity_block_index_.empty(); }
     /// Takes all entities out.
@@ -48,6 +46,8 @@ protected:
     /// Gives the aggregator the memory for its rows, or with null takes it away.
     void adopt_rows(std::byte* start, u32 capacity);
 
+    /// An entity that is not in is a KeyError.
+    void remove(u32 entity_id);
     /// All or nothing. `take_row` reserves a row in the store and gives its index.
     template <class TakeRow>
     u32 add(u32 entity_id, TakeRow take_row) {
@@ -125,7 +125,11 @@ public:
     u32 get_size() const { return memory_block_->size(); }
     /// Gives the row. The entity must have a component in each named system, and must not be in yet.
     u32 add_entity(u32 entity_id, const py::Name& zone) {
-        return add(entity_id, [&] { return memory_block_->add_data(1, zone); });
+        return py::traced("plovix_core.systems.pooledcomphost.ZonedAggregator.add_entity",
+                          [&] { return add(entity_id, [&] { return memory_block_->add_data(1, zone); }); });
+    }
+    void remove_entity(u32 entity_id) {
+        py::traced("plovix_core.systems.pooledcomphost.ZonedAggregator.remove_entity", [&] { remove(entity_id); });
     }
 
     /// Calls `process(Records&...)` for each entity in row order. Entities may be added and removed meanwhile.
@@ -154,7 +158,12 @@ public:
     u32 get_size() const { return memory_block_->real_size(); }
     /// Gives the row. The entity must have a component in each named system, and must not be in yet.
     u32 add_entity(u32 entity_id) {
-        return add(entity_id, [&] { return memory_block_->add_data(1); });
+        return py::traced("plovix_core.systems.pooledcomphost.ComponentPointerAggregator.add_entity",
+                          [&] { return add(entity_id, [&] { return memory_block_->add_data(1); }); });
+    }
+    void remove_entity(u32 entity_id) {
+        py::traced("plovix_core.systems.pooledcomphost.ComponentPointerAggregator.remove_entity",
+                   [&] { remove(entity_id); });
     }
 
     /// Calls `process(Records&...)` for each entity in row order. Entities may be added and removed meanwhile.

@@ -64,15 +64,17 @@ py::Ref<ParticleEmitter> EmitterSystem::new_emitter(const py::Object& effect_nam
 }
 
 i32 EmitterSystem::insert_effect_into_component(ParticleEmitter& emitter, EmitterComponent& component) {
-    auto& slots = record_in_use(component).emitters;
-    const std::size_t slot = std::ranges::find(slots, nullptr) - slots.begin();
-    if (slot == MAX_EMITTERS) {
-        py::raise(TooManyEmitters,
-                  "Change MAX_EMITTERS inparticles_config to have more emitters per entity oruse less emitters");
-    }
-    holds_.point(hold_number(component.id(), slot), slots[slot], emitter, allocated_zone());
-    component.refresh_list();
-    return static_cast<i32>(slot);
+    return py::traced("plovix_particles.emitter.EmitterSystem.insert_effect_into_component", [&] {
+        auto& slots = record_in_use(component).emitters;
+        const std::size_t slot = std::ranges::find(slots, nullptr) - slots.begin();
+        if (slot == MAX_EMITTERS) {
+            py::raise(TooManyEmitters,
+                      "Change MAX_EMITTERS inparticles_config to have more emitters per entity oruse less emitters");
+        }
+        holds_.point(hold_number(component.id(), slot), slots[slot], emitter, allocated_zone());
+        component.refresh_list();
+        return static_cast<i32>(slot);
+    });
 }
 
 void EmitterSystem::init_component(u32 component_index, u32 entity_id, const py::Name& zone, const py::Object& args) {

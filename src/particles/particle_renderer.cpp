@@ -22,7 +22,8 @@ AttribLayout9F4UB particle_vertex(const AttribLayout4F& model, const PositionStr
 }  // namespace
 
 void ParticleRenderer::setup_batch_manager(Buffer& master_buffer) {
-    build_batch_manager(master_buffer, frame_format<particle_vertex>(layout));
+    build_batch_manager(master_buffer, frame_format<particle_vertex>(layout),
+                        "plovix_particles.spark_painters.ParticleRenderer.setup_batch_manager");
 }
 
 }  // namespace plovix

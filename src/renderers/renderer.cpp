@@ -92,25 +92,27 @@ void Renderer::allocate(Buffer& master_buffer, const ReserveSpec& reserve_spec) 
     setup_batch_manager(master_buffer);
 }
 
-void Renderer::build_batch_manager(Buffer& master_buffer, const FrameFormat& format) {
-    const py::Object layout =
-        py::class_of<PXAttribLayout>().apply(py::tuple(format.vertex_size) + py::Tuple::from(format.layout));
-    // A game may observe these reads, so they are made one by one: the order of a call's arguments is open.
-    const py::Object frame_size = attr("size_of_batches"_name);
-    const py::Object batch_count = attr("max_batches"_name);
-    const py::Object frame_count = attr("frame_count"_name);
-    const auto system_names = py::List::from(attr("system_names"_name));
-    const py::Object smallest_vertex_count = attr("smallest_vertex_count"_name);
-    const py::Object world = attr("arenacore"_name);
-    Aggregator::require_names_for(format.records, system_names);
+void Renderer::build_batch_manager(Buffer& master_buffer, const FrameFormat& format, const char* operation) {
+    py::traced(operation, [&] {
+        const py::Object layout =
+            py::class_of<PXAttribLayout>().apply(py::tuple(format.vertex_size) + py::Tuple::from(format.layout));
+        // A game may observe these reads, so they are made one by one: the order of a call's arguments is open.
+        const py::Object frame_size = attr("size_of_batches"_name);
+        const py::Object batch_count = attr("max_batches"_name);
+        const py::Object frame_count = attr("frame_count"_name);
+        const auto system_names = py::List::from(attr("system_names"_name));
+        const py::Object smallest_vertex_count = attr("smallest_vertex_count"_name);
+        const py::Object world = attr("arenacore"_name);
+        Aggregator::require_names_for(format.records, system_names);
 
-    const py::Object built =
-        py::class_of<BatchManager>()(frame_size, batch_count, frame_count, layout, master_buffer, "triangles", canvas,
-                                     system_names, smallest_vertex_count, world);
-    const auto manager = built.as<BatchManager>();
-    manager->expect_records(format.records);
-    write_frame_ = format.write;
-    batch_manager_ = manager;
+        const py::Object built =
+            py::class_of<BatchManager>()(frame_size, batch_count, frame_count, layout, master_buffer, "triangles",
+                                         canvas, system_names, smallest_vertex_count, world);
+        const auto manager = built.as<BatchManager>();
+        manager->expect_records(format.records);
+        write_frame_ = format.write;
+        batch_manager_ = manager;
+    });
 }
 
 BatchManager& Renderer::batch_manager() const {

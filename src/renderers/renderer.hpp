@@ -69,7 +69,8 @@ public:
 protected:
     /// Calls `build_batch_manager` with the kind's own format.
     virtual void setup_batch_manager(Buffer& master_buffer);
-    void build_batch_manager(Buffer& master_buffer, const FrameFormat& format);
+    /// `operation` is the dotted name of the kind's `setup_batch_manager`, for the traceback.
+    void build_batch_manager(Buffer& master_buffer, const FrameFormat& format, const char* operation);
 
     void free_slot(u32 component_index) override;
 

@@ -105,15 +105,17 @@ void Renderer::init_component(u32 component_index, u32 entity_id, const py::Name
 
 RenderStruct& Renderer::_init_component(u32 component_index, u32 entity_id, bool render, VertexModel& model,
                                         u32 tex_key) {
-    require_drawable(model);
-    RenderStruct& filled = record(component_index);
-    {
-        const ScopedFlag changing = exclusive();
-        reset(filled);
-        models_.hold(model);
-        filled = {.entity_id = entity_id, .tex_key = tex_key, .model = &model, .owner = this, .render = render};
-    }
-    return _batch_entity(entity_id, filled);
+    return py::traced("plovix_core.systems.renderers.Renderer._init_component", [&]() -> RenderStruct& {
+        require_drawable(model);
+        RenderStruct& filled = record(component_index);
+        {
+            const ScopedFlag changing = exclusive();
+            reset(filled);
+            models_.hold(model);
+            filled = {.entity_id = entity_id, .tex_key = tex_key, .model = &model, .owner = this, .render = render};
+        }
+        return _batch_entity(entity_id, filled);
+    });
 }
 
 void Renderer::clear_component(u32 component_index) {
@@ -150,26 +152,30 @@ void Renderer::free_slot(u32 component_index) {
 }
 
 RenderStruct& Renderer::_batch_entity(u32 /*entity_id*/, RenderStruct& record) {
-    require_model(record);
-    if (!record.is_batched()) {
-        {
-            const ScopedFlag changing = exclusive();
-            const u32 group_key = textures().get_groupkey_from_texkey(record.tex_key);
-            place(record, group_key, size_of(*record.model));
+    return py::traced("plovix_core.systems.renderers.Renderer._batch_entity", [&]() -> RenderStruct& {
+        require_model(record);
+        if (!record.is_batched()) {
+            {
+                const ScopedFlag changing = exclusive();
+                const u32 group_key = textures().get_groupkey_from_texkey(record.tex_key);
+                place(record, group_key, size_of(*record.model));
+            }
+            request_redraw();
         }
-        request_redraw();
-    }
-    return record;
+        return record;
+    });
 }
 
 RenderStruct& Renderer::_unbatch_entity(u32 /*entity_id*/, RenderStruct& record) {
-    require_model(record);
-    {
-        const ScopedFlag changing = exclusive();
-        vacate(record);
-    }
-    request_redraw();
-    return record;
+    return py::traced("plovix_core.systems.renderers.Renderer._unbatch_entity", [&]() -> RenderStruct& {
+        require_model(record);
+        {
+            const ScopedFlag changing = exclusive();
+            vacate(record);
+        }
+        request_redraw();
+        return record;
+    });
 }
 
 void Renderer::rebatch(RenderStruct& record, u32 tex_key, MeshSize size, const std::function<void()>& change) {

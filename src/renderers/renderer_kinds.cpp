@@ -32,15 +32,18 @@ AttribLayout8F tinted(const AttribLayout4F& model, const PositionStruct2D& posit
 }  // namespace
 
 void Renderer::setup_batch_manager(Buffer& master_buffer) {
-    build_batch_manager(master_buffer, frame_format<moved>(layout_4f));
+    build_batch_manager(master_buffer, frame_format<moved>(layout_4f),
+                        "plovix_core.systems.renderers.Renderer.setup_batch_manager");
 }
 
 void RotateRenderer::setup_batch_manager(Buffer& master_buffer) {
-    build_batch_manager(master_buffer, frame_format<turned>(layout_7f));
+    build_batch_manager(master_buffer, frame_format<turned>(layout_7f),
+                        "plovix_core.systems.renderers.RotateRenderer.setup_batch_manager");
 }
 
 void ColorRenderer::setup_batch_manager(Buffer& master_buffer) {
-    build_batch_manager(master_buffer, frame_format<tinted>(layout_4f4ub));
+    build_batch_manager(master_buffer, frame_format<tinted>(layout_4f4ub),
+                        "plovix_core.systems.renderers.ColorRenderer.setup_batch_manager");
 }
 
 }  // namespace plovix

@@ -41,10 +41,16 @@ TEST_F(Aggregators, RowsLieZoneByZoneAndAreReused) {
     EXPECT_EQ(rows->add_entity(first, "b"), 2u);
     EXPECT_EQ(rows->add_entity(second, "a"), 0u);
     EXPECT_RAISES(MemoryError, rows->add_entity(third, "b"));
+    EXPECT_EQ(entries_of([&] { rows->add_entity(third, "b"); }),
+              (std::vector<std::string>{"plovix_core.systems.pooledcomphost.ZonedAggregator.add_entity",
+                                        "plovix_core.memory_handlers.regionslab.RegionSlab.add_data",
+                                        "plovix_core.memory_handlers.regionslab.BlockZone.add_data"}));
     EXPECT_EQ(walk(rows), (std::vector<float>{2, 1}));
 
     rows->remove_entity(first);
     EXPECT_RAISES(KeyError, rows->remove_entity(first));
+    EXPECT_EQ(entries_of([&] { rows->remove_entity(first); }),
+              std::vector<std::string>{"plovix_core.systems.pooledcomphost.ZonedAggregator.remove_entity"});
     EXPECT_EQ(rows->row(2)[1], nullptr);
     EXPECT_EQ(rows->add_entity(third, "b"), 2u);
     EXPECT_EQ(walk(rows), (std::vector<float>{2, 3}));
@@ -57,6 +63,10 @@ TEST_F(Aggregators, AFailedAdditionLeavesNothing) {
     const u32 whole = create(1);
     rows->add_entity(whole);
     EXPECT_RAISES(ValueError, rows->add_entity(whole));
+    EXPECT_EQ(entries_of([&] { rows->add_entity(whole); }),
+              std::vector<std::string>{"plovix_core.systems.pooledcomphost.ComponentPointerAggregator.add_entity"});
+    EXPECT_EQ(entries_of([&] { rows->remove_entity(create(4)); }),
+              std::vector<std::string>{"plovix_core.systems.pooledcomphost.ComponentPointerAggregator.remove_entity"});
     EXPECT_RAISES(NoComponentActiveError, rows->add_entity(create(2, false)));
     names.set_item(1, "rotate");
     EXPECT_RAISES(TypeError, rows->add_entity(create(3)));

@@ -46,8 +46,13 @@ def test_effects_take_the_lowest_free_slot(fireworks):
     assert (ship.emitters.entity_id, names(ship)) == (ship.entity_id, [a, b] + [None] * 6)
     assert [system.add_effect(ship.entity_id, a) for _ in range(6)] == [2, 3, 4, 5, 6, 7]
     message = "Change MAX_EMITTERS inparticles_config to have more emitters per entity oruse less emitters"
-    with raises(TooManyEmitters, message):
+    with pytest.raises(TooManyEmitters) as caught:
         system.add_effect(ship.entity_id, b)
+    assert str(caught.value) == message
+    assert native_entries(caught) == [
+        "plovix_particles.emitter.EmitterSystem.add_effect",
+        "plovix_particles.emitter.EmitterSystem.insert_effect_into_component",
+    ]
     for index in (-1, 8):
         with pytest.raises(IndexError):
             system.remove_effect(ship.entity_id, index)

@@ -1,6 +1,8 @@
+import pytest
+
 from plovix_particles import spark_layouts
 from plovix_particles.spark_painters import ParticleRenderer
-from support import run_python
+from support import master_buffer, native_entries, run_python
 from support.particles import Fireworks
 from support.pixels import BLUE, GREEN, RED, WHITE, shader
 from support.stage import square
@@ -21,6 +23,12 @@ def test_particles_share_a_model_in_their_own_layout(fireworks):
         ("scale", 2, "float", 24, False),
         ("v_color", 4, "ubyte", 32, True),
     ]
+
+
+def test_batches_without_room_name_the_particle_renderer():
+    with pytest.raises(MemoryError) as caught:
+        ParticleRenderer().allocate(master_buffer(64), {"general": 10})
+    assert native_entries(caught)[1] == "plovix_particles.spark_painters.ParticleRenderer.setup_batch_manager"
 
 
 def test_two_imports_let_a_layout_name_every_system():

@@ -9,7 +9,7 @@ from kivy.graphics import Callback
 from plovix_core.systems.placement_units import PositionSystem2D
 from plovix_core.systems.pooledcomphost import NotAllocatedError
 from plovix_core.systems.renderers import ColorRenderer, PhysicsRenderer, RenderComponent, Renderer, RotateRenderer
-from support import NO_INDEX, master_buffer
+from support import NO_INDEX, master_buffer, native_entries
 from support.pixels import RED, shader
 from support.stage import small_renderer, square
 from support.world import frames, make_world
@@ -64,6 +64,24 @@ def test_before_allocation_an_update_does_nothing_and_the_rest_raises():
     with pytest.raises(MemoryError):
         renderer.allocate(master_buffer(8), {"general": 10})
     renderer.update(True, 0)
+
+
+@pytest.mark.parametrize(
+    "kind, name",
+    [
+        (Renderer, "Renderer"),
+        (RotateRenderer, "RotateRenderer"),
+        (ColorRenderer, "ColorRenderer"),
+        (PhysicsRenderer, "Renderer"),
+    ],
+)
+def test_batches_without_room_name_the_kind_that_sets_them_up(kind, name):
+    with pytest.raises(MemoryError) as caught:
+        kind().allocate(master_buffer(64), {"general": 10})
+    assert native_entries(caught)[:2] == [
+        "plovix_core.systems.renderers.Renderer.allocate",
+        "plovix_core.systems.renderers.%s.setup_batch_manager" % name,
+    ]
 
 
 def test_a_shader_is_loaded_by_any_assignment_and_by_nothing_else(layout, monkeypatch):

@@ -152,8 +152,10 @@ def test_batches_fill_in_order_and_the_longest_parked_is_reused_first(stage):
     with pytest.raises(MaxBatchException) as caught:
         stage.add("white")
     assert caught.value.args[:2] == ("Cannot allocate another batch: Max batches: ", 4)
-    assert native_entries(caught)[-4:] == [
+    assert native_entries(caught)[-6:] == [
         "plovix_core.systems.renderers.Renderer.init_component",
+        "plovix_core.systems.renderers.Renderer._init_component",
+        "plovix_core.systems.renderers.Renderer._batch_entity",
         "plovix_core.rendering.batching.BatchManager.batch_entity",
         "plovix_core.rendering.batching.BatchManager.get_batch_with_space",
         "plovix_core.rendering.batching.BatchManager.create_batch",
@@ -170,8 +172,10 @@ def test_failed_batching_keeps_no_room_and_no_batch(stage):
     with pytest.raises(MemoryError) as caught:
         stage.add("green", model_key="huge")
     # The bare MemoryError of the batch's room, under the batch's name.
-    assert native_entries(caught)[-3:] == [
+    assert native_entries(caught)[-5:] == [
         "plovix_core.systems.renderers.Renderer.init_component",
+        "plovix_core.systems.renderers.Renderer._init_component",
+        "plovix_core.systems.renderers.Renderer._batch_entity",
         "plovix_core.rendering.batching.BatchManager.batch_entity",
         "plovix_core.rendering.batching.IndexedBatch.add_entity",
     ]
@@ -192,8 +196,13 @@ def test_batching_by_hand(stage):
     renderer.batch_entity(sprite.entity_id)
     renderer.unbatch_entity(sprite.entity_id)
     assert (sprite.batch_id, batches_on_canvas(renderer)) == (NO_INDEX, 0)
-    with pytest.raises(IndexError):
+    with pytest.raises(IndexError) as caught:
         renderer.unbatch_entity(sprite.entity_id)
+    assert native_entries(caught) == [
+        "plovix_core.systems.renderers.Renderer.unbatch_entity",
+        "plovix_core.systems.renderers.Renderer._unbatch_entity",
+        "plovix_core.rendering.batching.BatchManager.unbatch_entity",
+    ]
     with pytest.raises(NoComponentActiveError):
         renderer.batch_entity(stage.world.init_entity({"position": (0, 0)}, ["position"]))
 
