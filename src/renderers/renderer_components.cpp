@@ -91,7 +91,12 @@ void Renderer::init_component(u32 component_index, u32 entity_id, const py::Name
     if (model_key.is_none()) {
         model_key = load_rectangle(manager, py::Name(attr("model_format"_name), "format_name"), sprite);
     } else if (sprite.copy) {
-        model_key = manager.copy_model({model_key, "model_to_copy"}, {sprite.copy_name, "model_name"});
+        // As for a rectangle: what later entities name with 'copy_name' alone is the first model under that name.
+        const py::Name source(model_key, "model_to_copy"), name(sprite.copy_name, "model_name");
+        if (!name.is_none() && !manager.is_loaded(name)) {
+            manager.copy_model(source, name);
+        }
+        model_key = manager.copy_model(source, name);
     } else {
         model_key = py::Name(model_key, "model_key");
     }

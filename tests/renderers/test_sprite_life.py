@@ -58,8 +58,11 @@ def test_a_model_by_name_is_shared_or_copied_and_needs_no_texture(stage):
     stage.models.load_textured_rectangle("attrib_layout_4f", 10, 10, "red", "tile")
     shared = stage.add(None, model_key="tile", copy_name="unused")
     copy = stage.add("green", 60, 60, model_key="tile", copy=True, copy_name="mine")
-    assert (shared.model.name, shared.texture_key, copy.model.name) == ("tile", None, "mine")
-    assert stage.boxes() == {WHITE: square(20, 20, 10), GREEN: square(60, 60, 10)}
+    assert (shared.model.name, shared.texture_key, copy.model.name) == ("tile", None, "mine_0")
+    # A later entity that names the copy's base name shares, and resizes, a model that is not the copy.
+    namesake = stage.add("blue", 100, 100, copy_name="mine", size=(4, 4))
+    assert (namesake.model.name, namesake.width, copy.width) == ("mine", 4, 10)
+    assert stage.boxes() == {WHITE: square(20, 20, 10), GREEN: square(60, 60, 10), BLUE: square(100, 100, 4)}
 
 
 def test_a_subclass_of_the_model_manager_is_called_by_name(stage):
