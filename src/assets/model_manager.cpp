@@ -113,10 +113,23 @@ py::Name ModelManager::load_and_fill(const py::Name& format_name, u32 vertex_cou
 
 py::Name ModelManager::load_textured_rectangle(const py::Name& format_name, float width, float height,
                                                const py::Name& texture_key, const py::Name& name, bool do_copy) {
-    return load_and_fill(format_name, 4, 6, name, do_copy, [&](VertexModel& rectangle) {
-        const TextureLookup textures(texture_manager_variable);
-        rectangle.set_textured_rectangle(width, height, textures.get_uvs(textures.get_texkey_from_name(texture_key)));
+    return py::traced("plovix_core.managers.asset_depots.ModelManager.load_textured_rectangle", [&] {
+        return load_and_fill(format_name, 4, 6, name, do_copy, [&](VertexModel& rectangle) {
+            const TextureLookup textures(texture_manager_variable);
+            rectangle.set_textured_rectangle(width, height,
+                                             textures.get_uvs(textures.get_texkey_from_name(texture_key)));
+        });
     });
+}
+
+void ModelManager::register_entity_with_model(u32 entity_id, const py::Name& system_id, const py::Name& model_name) {
+    py::traced("plovix_core.managers.asset_depots.ModelManager.register_entity_with_model",
+               [&] { model_register_.add(entity_id, system_id, model_name); });
+}
+
+void ModelManager::unregister_entity_with_model(u32 entity_id, const py::Name& model_name) {
+    py::traced("plovix_core.managers.asset_depots.ModelManager.unregister_entity_with_model",
+               [&] { model_register_.remove(entity_id, model_name); });
 }
 
 py::Name ModelManager::copy_model(const py::Name& model_to_copy, const py::Name& model_name) {

@@ -30,12 +30,8 @@ public:
     /// The model lives on while something holds it, and its entities can still be unregistered.
     void unload_model(const py::Name& model_name);
 
-    void register_entity_with_model(u32 entity_id, const py::Name& system_id, const py::Name& model_name) {
-        model_register_.add(entity_id, system_id, model_name);
-    }
-    void unregister_entity_with_model(u32 entity_id, const py::Name& model_name) {
-        model_register_.remove(entity_id, model_name);
-    }
+    void register_entity_with_model(u32 entity_id, const py::Name& system_id, const py::Name& model_name);
+    void unregister_entity_with_model(u32 entity_id, const py::Name& model_name);
 
     /// Writes the file `model_name` + ".pxm".
     void pickle_model(const py::Name& model_name, const py::Name& directory_name) const;

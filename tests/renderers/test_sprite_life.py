@@ -193,6 +193,16 @@ def test_failed_batching_keeps_no_room_and_no_batch(stage):
     assert len(stage.models.model_register[SHARED]) == 16
 
 
+def test_a_full_model_memory_is_named_in_the_traceback(stage):
+    stage = stage()
+    with pytest.raises(MemoryError) as caught:
+        for _ in range(10000):
+            stage.remove(stage.add("red", copy=True))
+    entries = native_entries(caught)
+    after = entries.index("plovix_core.systems.renderers.Renderer.init_component") + 1
+    assert entries[after] == "plovix_core.managers.asset_depots.ModelManager.load_textured_rectangle"
+
+
 def test_batching_by_hand(stage):
     stage = stage()
     renderer, sprite = stage.renderer, stage.add("red")
