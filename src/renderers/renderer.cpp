@@ -57,8 +57,11 @@ void Renderer::init(const py::Kwargs& kwargs) {
         on_shader_source(*this, *source);
     }
     CompHost::init(kwargs);
-    add_callback(attr("canvas"_name).attr("before"_name), attr("_set_blend_func"_name));
-    add_callback(attr("canvas"_name).attr("after"_name), attr("_reset_blend_func"_name));
+    // The canvas first, then the callback: C++ leaves the order of a call's arguments open.
+    const py::Object before = attr("canvas"_name).attr("before"_name);
+    add_callback(before, attr("_set_blend_func"_name));
+    const py::Object after = attr("canvas"_name).attr("after"_name);
+    add_callback(after, attr("_reset_blend_func"_name));
     update_trigger_ = kivy::Clock.call("create_trigger"_name, py::partial(attr("update"_name), true));
 }
 

@@ -91,7 +91,9 @@ void ArenaCore::init_arenacore(const py::Object& list_of_systems, const py::Obje
         return;
     }
     call_method("allocate"_name);
-    world::Clock.call("schedule_interval"_name, attr("update"_name), attr("update_time"_name));
+    // Read one by one: C++ leaves the order of a call's arguments open, and a game's subclass may see it.
+    const py::Object update = attr("update"_name);
+    world::Clock.call("schedule_interval"_name, update, attr("update_time"_name));
     if (!callback.is_none()) {
         callback();
     }

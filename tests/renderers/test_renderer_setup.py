@@ -165,20 +165,28 @@ def test_a_second_allocation_lets_go_of_the_first(stage):
 
 def test_properties_are_read_in_their_order():
     """A game's subclass may compute them, and see the order."""
+    callbacks = ["canvas", "_set_blend_func", "_reset_blend_func"]
     batches = ["size_of_batches", "max_batches", "frame_count", "system_names", "smallest_vertex_count", "arenacore"]
     blending = ["blend_factor_source", "blend_factor_dest", "reset_blend_factor_source", "reset_blend_factor_dest"]
     reads = []
 
     class Watched(Renderer):
         def __getattribute__(self, name):
-            if name in batches + blending:
+            if name in callbacks + batches + blending:
                 reads.append(name)
             return Renderer.__getattribute__(self, name)
 
+    def taken():
+        read = [name for name in reads if name not in callbacks]
+        del reads[:]
+        return read
+
     renderer = Watched()
-    renderer.allocate(master_buffer(4 + 20480), {"general": 10})
-    assert reads == batches
+    # Each blend callback goes on a part of the canvas, which is read first.
+    assert reads[-4:] == ["canvas", "_set_blend_func", "canvas", "_reset_blend_func"]
     del reads[:]
+    renderer.allocate(master_buffer(4 + 20480), {"general": 10})
+    assert taken() == batches
     renderer._set_blend_func(None)
     renderer._reset_blend_func(None)
-    assert reads == blending
+    assert taken() == blending

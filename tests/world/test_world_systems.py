@@ -137,6 +137,23 @@ def test_a_game_from_a_layout_file_on_the_real_clock(layout, log):
     assert sorted(set(RuledWorld.reached)) == sorted(OWN_OPERATIONS)
 
 
+def test_the_tick_is_read_before_its_interval(window):
+    """A game's subclass may compute either, and see the order."""
+    reads = []
+
+    class Watched(ArenaCore):
+        def __getattribute__(self, name):
+            if name in ("update", "update_time"):
+                reads.append(name)
+            return ArenaCore.__getattribute__(self, name)
+
+    world = Watched(zones={"general": 10})
+    world.init_arenacore([])
+    order = reads[-2:]
+    Clock.unschedule(world.update)
+    assert order == ["update", "update_time"]
+
+
 def test_allocation_reports_and_declares_the_general_zone(log):
     world = make_world(PositionSystem2D(zones=["general"]), CompHost(system_id="plain"), zones={})
     assert world.zones == {"general": 10000}
