@@ -45,11 +45,12 @@ void MemoryBlock::hold_records(const RecordKind& kind) {
         }
         return;
     }
-    // A lone record has no neighbour, so only the end of the block limits it.
-    if (size() != 1 || held_bytes() < kind.size()) {
+    // A block without records has none to misplace, and a lone record has no neighbour, so only the end of the
+    // block limits it.
+    if (size() > 1 || (size() == 1 && held_bytes() < kind.size())) {
         kind.require_stride(type_size());
     }
-    if (reinterpret_cast<std::uintptr_t>(get_pointer(0)) % kind.alignment() != 0) {
+    if (size() > 0 && reinterpret_cast<std::uintptr_t>(get_pointer(0)) % kind.alignment() != 0) {
         py::raise(py::ValueError, "the block is not aligned for {}", kind.name());
     }
     record_kind_ = kind;

@@ -4,6 +4,7 @@ import pytest
 
 from plovix_core.memory_handlers import tests as checks
 from support import PY2, raises
+from support.world import make_world
 
 
 @pytest.mark.parametrize(
@@ -30,6 +31,16 @@ def test_the_buffer_routine_takes_its_size_by_position_only():
     ):
         checks.test_buffer(size_in_kb=8192)
     assert checks.test_buffer.__doc__.startswith("test_buffer(size_in_kb, /)\n")
+
+
+def test_a_block_without_records_is_never_refused():
+    world = make_world(zones={"general": 1})
+    # One-byte blocks, so three in four start where no record could.
+    for value in range(8):
+        block = checks.test_block(world.master_buffer, value)
+        assert checks.test_block_read(block, -value) is None
+    for size in (9, 10, 11, 13, 1024, 4096):
+        assert checks.test_block_index(1024, size) is None
 
 
 def test_views_that_would_overlap_are_refused():
