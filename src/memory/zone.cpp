@@ -78,7 +78,7 @@ u32 MemoryZone::get_pool_index_from_name(const py::Name& zone_name) const {
     const auto found =
         std::ranges::find_if(reserved_names_, [&](const py::Name& name) { return name.equals(zone_name); });
     if (found == reserved_names_.end()) {
-        py::raise(py::ValueError, "no memory is reserved for the zone {!r}", zone_name);
+        py::raise(py::ValueError, "{!r} is not in list", zone_name);  // as the names' list says it
     }
     return static_cast<u32>(found - reserved_names_.begin());
 }

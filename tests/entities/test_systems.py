@@ -251,3 +251,13 @@ def test_camerarig_without_a_world_leaves_the_system_where_it_is():
     with pytest.raises(AttributeError):
         system.camerarig = "camera"
     assert system.parent is parent
+
+
+def test_an_unknown_zone_is_refused_as_the_list_of_zones_refuses_it():
+    position = PositionSystem2D(system_id="position")
+    world = make_world(position)
+    with pytest.raises(ValueError) as expected:
+        list(world.zones).index("nowhere")
+    for take in (position.get_component, world.get_entity):
+        with raises(ValueError, str(expected.value)):
+            take("nowhere")
