@@ -38,6 +38,10 @@ def press(app, text):
 
 def rocks(app):
     yield lambda: app.root.entities is not None
+    # The rocks are drawn where they are, whatever the frame time, only if they fall before they are drawn.
+    registry = app.root.host_registry
+    order = [registry[name].system_index for name in ("falling", "rotate_renderer")]
+    assert sorted(order, key=registry.update_order.index) == order
     rock = app.root.entities[0]
     start = rock.rotate.r
     yield lambda: rock.rotate.r > start + 5
