@@ -28,7 +28,8 @@ const ComponentType& component_type_named(const py::Object& name) {
 
 std::string attribute_name(const py::Object& name) {
     const bool is_bytearray = name.is_instance(py::builtin("bytearray"_name));
-    const auto text = py::Str::from_any_string(is_bytearray ? py::builtin("bytes"_name)(name) : name);
+    const auto text = py::Str::from_any_string(is_bytearray ? py::builtin("bytes"_name)(name) : name,
+                                               py::Str::Other::default_encoded);
     if (!text) {
         py::raise(py::TypeError, "an attribute's name must be a string, not {}", name.type_name());
     }
@@ -54,7 +55,8 @@ GLuint locations_of(GLenum type) {
 }  // namespace
 
 PXAttribLayout::Attribute::Attribute(const py::Object& description) {
-    const auto [given_name, given_count, type_name, given_offset, given_normalize] = py::unpack<5>(description);
+    const auto [given_name, given_count, type_name, given_offset, given_normalize] =
+        py::unpack<5>(description, py::UnpackWords::engine);
     count = given_count.as<i32>();
     offset = given_offset.as<std::ptrdiff_t>();
     name = attribute_name(given_name);

@@ -97,7 +97,7 @@ void VertexModel::set_textured_rectangle(float width, float height, const std::o
     set_index_count(std::size(rectangle_indices));
     store_indices(rectangle_indices);
     if (!uvs || uvs->size() != 4) {
-        py::unpack<4>(uvs ? py::Object(*uvs) : py::none());  // for its error
+        py::unpack<4>(uvs ? py::Object(*uvs) : py::none(), py::UnpackWords::engine);  // for its error
     }
     write_corners("pos"_name, offsetof(AttribLayout4F, pos),
                   corners_of(width * -0.5, height * -0.5, width * 0.5, height * 0.5));

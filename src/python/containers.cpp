@@ -5,7 +5,7 @@
 
 namespace plovix::py {
 
-std::optional<Str> Str::from_any_string(const Object& object) {
+std::optional<Str> Str::from_any_string(const Object& object, Other other) {
     PyObject* ptr = object.ptr();
     if (is_kind(object)) {
         return Str(object, detail::trusted);
@@ -14,7 +14,8 @@ std::optional<Str> Str::from_any_string(const Object& object) {
         return Str({PyBytes_AS_STRING(ptr), static_cast<std::size_t>(PyBytes_GET_SIZE(ptr))});
     }
     if (PyUnicode_Check(ptr)) {
-        return from_any_string(steal(PyUnicode_AsUTF8String(ptr)));
+        const char* encoding = other == Other::utf8 ? "utf-8" : PyUnicode_GetDefaultEncoding();
+        return from_any_string(steal(PyUnicode_AsEncodedString(ptr, encoding, nullptr)));
     }
     return std::nullopt;
 }
@@ -63,25 +64,22 @@ Object range(const Object& start, const Object& stop, const Object& step) {
     return Object::borrow(reinterpret_cast<PyObject*>(&PyRange_Type))(integer(start), integer(stop), integer(step));
 }
 
-// In the interpreter's own wording, which differs between the hosts.
-void detail::unpack(const Object& iterable, std::span<Object> items) {
+void detail::unpack(const Object& iterable, std::span<Object> items, UnpackWords words) {
     std::size_t count = 0;
     for (const Object& item : iterable) {
         if (count == items.size()) {
-#if PLOVIX_PYTHON3
-            raise(ValueError, "too many values to unpack (expected {})", items.size());
-#else
+            if (words == UnpackWords::engine || PLOVIX_PYTHON3) {
+                raise(ValueError, "too many values to unpack (expected {})", items.size());
+            }
             raise(ValueError, "too many values to unpack");
-#endif
         }
         items[count++] = item;
     }
     if (count < items.size()) {
-#if PLOVIX_PYTHON3
-        raise(ValueError, "not enough values to unpack (expected {}, got {})", items.size(), count);
-#else
+        if (words == UnpackWords::host && PLOVIX_PYTHON3) {
+            raise(ValueError, "not enough values to unpack (expected {}, got {})", items.size(), count);
+        }
         raise(ValueError, "need more than {} value{} to unpack", count, count == 1 ? "" : "s");
-#endif
     }
 }
 

@@ -33,8 +33,14 @@ public:
     using Builtin::Builtin;
     explicit Str(std::string_view text = "") : Builtin(text, detail::trusted) {}
 
-    /// Either of the host's two string types as its `str`, through UTF-8; empty for anything else.
-    static std::optional<Str> from_any_string(const Object& object);
+    /// How the other string type than the host's `str` is read.
+    enum class Other {
+        utf8,            ///< as saved files and the engine's own names are
+        default_encoded  ///< as the interpreter converts it: ASCII on Python 2.7
+    };
+
+    /// Either of the host's two string types as its `str`; empty for anything else.
+    static std::optional<Str> from_any_string(const Object& object, Other other = Other::utf8);
 
     /// UTF-8 with a terminating zero, valid while the string lives.
     std::string_view view() const;
@@ -116,15 +122,21 @@ inline bool is_number(const Object& object) { return PyNumber_Check(object.ptr()
 /// Python 3's `range`: it holds no list, and takes nothing but integers.
 Object range(const Object& start, const Object& stop, const Object& step = 1);
 
+/// Whose words a failed unpacking is told in.
+enum class UnpackWords {
+    host,    ///< the interpreter's own, which differ between the hosts
+    engine,  ///< "too many values to unpack (expected N)" and "need more than N values to unpack", on both
+};
+
 namespace detail {
-void unpack(const Object& iterable, std::span<Object> items);
+void unpack(const Object& iterable, std::span<Object> items, UnpackWords words);
 }
 
 /// Python's `a, b = iterable`: `auto [a, b] = py::unpack<2>(iterable)`.
 template <std::size_t count>
-std::array<Object, count> unpack(const Object& iterable) {
+std::array<Object, count> unpack(const Object& iterable, UnpackWords words = UnpackWords::host) {
     std::array<Object, count> items;
-    detail::unpack(iterable, items);
+    detail::unpack(iterable, items, words);
     return items;
 }
 

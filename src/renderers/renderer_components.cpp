@@ -26,7 +26,7 @@ struct SpriteArguments {
     }
 
     void set_size(const py::Object& pair) {
-        const auto [given_width, given_height] = py::unpack<2>(pair);
+        const auto [given_width, given_height] = py::unpack<2>(pair, py::UnpackWords::engine);
         width = given_width.as<float>();
         height = given_height.as<float>();
     }

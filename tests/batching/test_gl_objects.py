@@ -33,13 +33,22 @@ def test_a_layout_is_a_kivy_vertex_format_with_any_string_for_a_name():
     assert attrib_layout.AttribLayoutException is VertexFormatException
 
 
+def test_a_unicode_name_is_read_as_the_interpreter_converts_text():
+    layout = ("p\xf6s", 2, "float", 0, False)
+    if PY2:
+        pytest.raises(UnicodeEncodeError, PXAttribLayout, 16, layout)
+    else:
+        PXAttribLayout(16, layout)
+
+
 @pytest.mark.parametrize(
     "arguments, error, message",
     [
         ((16,), VertexFormatException, "No format specified"),
         ((-1, ("pos", 2, "double", 0, False)), VertexFormatException, "Unknow format type 'double'"),
         ((-1, POS), OverflowError, "can't convert negative value to unsigned int"),
-        ((16, POS[:4]), ValueError, "to unpack"),
+        ((16, POS[:4]), ValueError, "need more than 4 values to unpack"),
+        ((16, POS + (0,)), ValueError, r"too many values to unpack \(expected 5\)"),
         ((16, (7,) + POS[1:]), TypeError, "must be a string"),
         ((), TypeError, "argument"),
     ],

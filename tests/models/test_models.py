@@ -141,8 +141,14 @@ def test_a_rectangle_leaves_other_attributes_and_needs_four_uvs():
     model.set_all_vertex_attribute("vColor", (1, 2, 3, 4))
     model.set_textured_rectangle(2, 2, [0, 0, 1, 1])
     assert column(model, "vColor") == [[1, 2, 3, 4]] * 4
-    for uvs, error in ([0, 0, 1], ValueError), ([0] * 5, ValueError), (None, TypeError), ((0, 0, 1, 1), TypeError):
-        pytest.raises(error, model.set_textured_rectangle, 8, 8, uvs)
+    for uvs, error, message in [
+        ([0, 0, 1], ValueError, "need more than 3 values to unpack"),
+        ([0] * 5, ValueError, "too many values to unpack (expected 4)"),
+        (None, TypeError, "'NoneType' object is not iterable"),
+    ]:
+        with raises(error, message):
+            model.set_textured_rectangle(8, 8, uvs)
+    pytest.raises(TypeError, model.set_textured_rectangle, 8, 8, (0, 0, 1, 1))
     assert model[2].pos == [1, 1]
 
 
