@@ -100,7 +100,7 @@ py::List BatchManager::get_vbos() {
 void BatchManager::build_batch() {
     if (batch_count() == max_batches_) {
         py::raise(MaxBatchException("Cannot allocate another batch: Max batches: ", max_batches_,
-                                    "raise your batch_count for this renderer\n"
+                                    "raise your max_batches or size_of_batches for this renderer\n"
                                     "                or pack your textures more appropriately to reduce number\n"
                                     "                of batches"));
     }

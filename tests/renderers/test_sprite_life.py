@@ -121,7 +121,8 @@ def test_a_texture_manager_of_the_games_own_is_called_by_name(stage, textures, m
         ({"texture": None, "model_key": "typo"}, KeyError, "typo"),
         ({"copy": 1}, TypeError, "Cannot convert int to bool"),
         ({"render": 1}, TypeError, "Cannot convert int to bool"),
-        ({"size": (10,)}, ValueError, "to unpack"),
+        ({"size": (10,)}, ValueError, "need more than 1 value to unpack"),
+        ({"size": (1, 2, 3)}, ValueError, r"too many values to unpack \(expected 2\)"),
         ({"copy_name": other_string("mine")}, TypeError, "incorrect type"),
         ({"model_key": other_string("tile")}, TypeError, "incorrect type"),
     ],
@@ -155,6 +156,7 @@ def test_batches_fill_in_order_and_the_longest_parked_is_reused_first(stage):
     with pytest.raises(MaxBatchException) as caught:
         stage.add("white")
     assert caught.value.args[:2] == ("Cannot allocate another batch: Max batches: ", 4)
+    assert caught.value.args[2].startswith("raise your max_batches or size_of_batches for this renderer\n")
     assert native_entries(caught)[-6:] == [
         "plovix_core.systems.renderers.Renderer.init_component",
         "plovix_core.systems.renderers.Renderer._init_component",
