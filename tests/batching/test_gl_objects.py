@@ -34,7 +34,7 @@ def test_a_layout_is_a_kivy_vertex_format_with_any_string_for_a_name():
 
 
 def test_a_unicode_name_is_read_as_the_interpreter_converts_text():
-    layout = ("p\xf6s", 2, "float", 0, False)
+    layout = (b"p\xc3\xb6s".decode("utf-8"), 2, "float", 0, False)
     if PY2:
         pytest.raises(UnicodeEncodeError, PXAttribLayout, 16, layout)
     else:
