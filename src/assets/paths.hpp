@@ -11,10 +11,9 @@ inline py::Object file_stem(const py::Object& path) {
     return os_path.call("splitext"_name, os_path.call("basename"_name, path)).item(0);
 }
 
-/// Python's `with open(path, mode) as file: return use(file)`.
+/// Python's `with file: return use(file)`, for a file object that is already open.
 template <class Use>
-py::Object with_file(const py::Object& path, const char* mode, Use use) {
-    const py::Object file = py::builtin("open"_name)(path, mode);
+py::Object using_file(const py::Object& file, Use use) {
     py::Object result;
     try {
         result = use(file);
@@ -24,6 +23,12 @@ py::Object with_file(const py::Object& path, const char* mode, Use use) {
     }
     file.call("close"_name);
     return result;
+}
+
+/// Python's `with open(path, mode) as file: return use(file)`.
+template <class Use>
+py::Object with_file(const py::Object& path, const char* mode, Use use) {
+    return using_file(py::builtin("open"_name)(path, mode), use);
 }
 
 }  // namespace plovix

@@ -56,6 +56,7 @@ inline constexpr BuiltinError KeyError{&PyExc_KeyError};
 inline constexpr BuiltinError MemoryError{&PyExc_MemoryError};
 inline constexpr BuiltinError NameError{&PyExc_NameError};
 inline constexpr BuiltinError NotImplementedError{&PyExc_NotImplementedError};
+inline constexpr BuiltinError OSError{&PyExc_OSError};
 inline constexpr BuiltinError OverflowError{&PyExc_OverflowError};
 inline constexpr BuiltinError RuntimeError{&PyExc_RuntimeError};
 inline constexpr BuiltinError StopIteration{&PyExc_StopIteration};
