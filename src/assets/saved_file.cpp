@@ -1,5 +1,13 @@
 #include "assets/saved_file.hpp"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <random>
+#include <string>
+
 #include "assets/paths.hpp"
 #include "assets/plain_pickler.hpp"
 #include "assets/plain_unpickler.hpp"
@@ -8,26 +16,118 @@
 namespace plovix {
 namespace {
 
-void write_bytes(const py::Object& path, const char* mode, const py::Bytes& bytes) {
-    with_file(path, mode, [&](const py::Object& file) { return file.call("write"_name, bytes); });
+// So many names taken in a row mean that something other than chance takes them.
+constexpr int temporary_name_attempts = 100;
+
+/// Calls a function of `os`. Its OSError becomes the IOError that `open` raises, naming the caller's path:
+/// Python 2.7 tells the two apart, and the temporary file's name means nothing to the caller.
+template <class... A>
+py::Object os_call(const py::Object& path, const py::Object& function, A&&... arguments) {
+    const py::Object os = py::import("os");
+    try {
+        return os.call(function, std::forward<A>(arguments)...);
+    } catch (const py::Error& error) {
+        if (!error.matches(py::OSError)) {
+            throw;
+        }
+        const py::Object failure = error.instance();
+        py::raise(py::Object(py::IOError)(failure.attr("errno"_name), failure.attr("strerror"_name), path));
+    }
 }
 
-void replace_file(const py::Object& path, bool exists, const py::Bytes& bytes) {
+/// The `os` flags of these names, and O_CLOEXEC where the host has it.
+long open_flags(std::initializer_list<const py::Object*> names) {
     const py::Object os = py::import("os");
-    const py::Object beside = path + py::format(".{}.tmp", os.call("getpid"_name));
+    long flags = os.find_attr("O_CLOEXEC"_name).value_or(0).as<long>();
+    for (const py::Object* name : names) {
+        flags |= os.attr(*name).as<long>();
+    }
+    return flags;
+}
+
+std::optional<py::Object> lstat(const py::Object& path) {
     try {
-        with_file(beside, "wb", [&](const py::Object& file) {
+        return py::import("os").call("lstat"_name, path);
+    } catch (const py::Error& error) {
+        if (!error.matches(py::OSError)) {
+            throw;
+        }
+        return std::nullopt;
+    }
+}
+
+/// The permission bits of the regular file at `path`, once it is known that the user may write it: renaming would
+/// not ask. Opening it follows no link, and neither creates nor changes anything.
+py::Object writable_mode(const py::Object& path) {
+    const py::Object fd =
+        os_call(path, "open"_name, path, open_flags({&"O_WRONLY"_name, &"O_APPEND"_name, &"O_NOFOLLOW"_name}));
+    py::Object status;
+    try {
+        status = os_call(path, "fstat"_name, fd);
+    } catch (...) {
+        os_call(path, "close"_name, fd);
+        throw;
+    }
+    os_call(path, "close"_name, fd);
+    return py::Object(status.attr("st_mode"_name).as<u32>() & 07777u);
+}
+
+struct Temporary {
+    py::Object path;
+    py::Object fd;
+};
+
+/// A new file beside `path`, which nobody else can have opened: its name cannot be guessed ahead, and a name that
+/// exists already, as a link or anything else, is never opened. It gets the mode that `open` would give it.
+Temporary create_beside(const py::Object& path) {
+    static std::random_device random;
+    const py::Object directory = os_path.call("dirname"_name, path);
+    const py::Object prefix = py::Object(".") + os_path.call("basename"_name, path) + ".";
+    const long flags = open_flags({&"O_WRONLY"_name, &"O_CREAT"_name, &"O_EXCL"_name, &"O_NOFOLLOW"_name});
+    for (int attempt = 1;; ++attempt) {
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, "%08x%08x.tmp", random(), random());
+        const py::Object beside = os_path.call("join"_name, directory, prefix + std::string(suffix));
+        try {
+            return {beside, os_call(path, "open"_name, beside, flags, 0666)};
+        } catch (const py::Error& error) {
+            if (attempt == temporary_name_attempts || !error.matches(py::IOError) ||
+                !error.instance().attr("errno"_name).equals(EEXIST)) {
+                throw;
+            }
+        }
+    }
+}
+
+/// An open file object for the temporary, with the old file's mode if there is one.
+py::Object opened(const Temporary& temporary, const py::Object& path, const std::optional<py::Object>& mode) {
+    try {
+        if (mode) {
+            os_call(path, "fchmod"_name, temporary.fd, *mode);
+        }
+        return os_call(path, "fdopen"_name, temporary.fd, "wb");
+    } catch (...) {
+        os_call(path, "close"_name, temporary.fd);
+        throw;
+    }
+}
+
+/// Writes the file beside `path` and renames it over `path`, which may be a link: the link is replaced, and what it
+/// points to is left alone.
+void replace_file(const py::Object& path, const std::optional<py::Object>& mode, const py::Bytes& bytes) {
+    const Temporary temporary = create_beside(path);
+    try {
+        using_file(opened(temporary, path, mode), [&](const py::Object& file) {
             file.call("write"_name, bytes);
             file.call("flush"_name);
-            return os.call("fsync"_name, file.call("fileno"_name));
+            return os_call(path, "fsync"_name, file.call("fileno"_name));
         });
-        if (exists) {
-            py::import("shutil").call("copymode"_name, path, beside);
-        }
-        os.call("rename"_name, beside, path);
+        os_call(path, "rename"_name, temporary.path, path);
     } catch (...) {
-        if (os_path.call("isfile"_name, beside).truthy()) {
-            os.call("remove"_name, beside);
+        try {
+            py::import("os").call("remove"_name, temporary.path);
+        } catch (const py::Error&) {
+            // The failure that brought us here is the one to report.
         }
         throw;
     }
@@ -39,19 +139,23 @@ void write_saved_file(const py::Object& path, const py::Object& data) {
     const py::Bytes bytes(pickle_plain_data(data));
     unpickle_plain_data(bytes.view());
 
-    const bool exists = os_path.call("exists"_name, path).truthy();
-    const py::Object directory = os_path.call("dirname"_name, path);
-    const bool names_no_file = exists ? !os_path.call("isfile"_name, path).truthy()
-                                      : !os_path.call("basename"_name, path).truthy() ||
-                                            (directory.truthy() && !os_path.call("isdir"_name, directory).truthy());
-    if (names_no_file) {
-        // A device is never replaced, and a directory or a missing folder fails under the caller's own name.
-        return write_bytes(path, "wb", bytes);
+    if (const std::optional<py::Object> status = lstat(path)) {
+        const u32 kind = status->attr("st_mode"_name).as<u32>();
+        if (S_ISLNK(kind)) {
+            return replace_file(path, std::nullopt, bytes);
+        }
+        if (S_ISREG(kind)) {
+            return replace_file(path, writable_mode(path), bytes);
+        }
+    } else {
+        const py::Object directory = os_path.call("dirname"_name, path);
+        if (os_path.call("basename"_name, path).truthy() &&
+            (!directory.truthy() || os_path.call("isdir"_name, directory).truthy())) {
+            return replace_file(path, std::nullopt, bytes);
+        }
     }
-    if (exists) {
-        write_bytes(path, "ab", py::Bytes(""));  // renaming would not ask whether the old file may be written
-    }
-    replace_file(os_path.call("realpath"_name, path), exists, bytes);
+    // A device is never replaced, and a directory or a missing folder fails under the caller's own name.
+    with_file(path, "wb", [&](const py::Object& file) { return file.call("write"_name, bytes); });
 }
 
 py::Object read_saved_file(const py::Object& path) {

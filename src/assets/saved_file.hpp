@@ -7,8 +7,9 @@
 namespace plovix {
 
 /// Writes what Python 2.7's `cPickle.dump` writes, as `pickle_plain_data` does. The file is written beside
-/// its place and then renamed, so a failure leaves an older one whole. Data that `read_saved_file` would
-/// refuse is refused here.
+/// its place and then renamed, so a failure leaves an older one whole, and a symbolic link at `path` is replaced
+/// rather than written through. A replaced file keeps its mode. Data that `read_saved_file` would refuse is
+/// refused here.
 void write_saved_file(const py::Object& path, const py::Object& data);
 
 /// Reads a pickle of any protocol, as `unpickle_plain_data` does.

@@ -1,4 +1,5 @@
 # -*- coding: utf-8 -*-
+import errno
 import os
 import pickle
 import random
@@ -190,13 +191,71 @@ def test_a_save_that_fails_while_writing_leaves_the_old_file_whole(tmpdir):
     assert [path.read() for path in tmpdir.listdir()] == ["old"]
 
 
-def test_saving_again_keeps_the_files_mode_and_a_link_to_it(manager, tmpdir):
-    real = tmpdir.ensure("real")
-    real.chmod(0o600)
-    (tmpdir / "ship.pxm").mksymlinkto(real)
-    with tmpdir.as_cwd():
-        manager.pickle_model("ship", "")
-    assert loads(real.read_binary()) == SAVED and real.stat().mode & 0o777 == 0o600
+@pytest.fixture
+def umask():
+    """Saves run under this umask, which no mode that a test expects comes from by chance."""
+    old = os.umask(0o027)
+    yield 0o027
+    os.umask(old)
+
+
+def link_to_outside_file(target, outside):
+    outside.join("real").write("outside")
+    outside.join("real").chmod(0o600)
+    target.mksymlinkto(outside / "real")
+
+
+@pytest.mark.parametrize(
+    "before, mode",
+    [
+        (None, 0o640),  # what open() gives a new file, not the 0600 of a private temporary
+        (lambda target, outside: target.write("old") or target.chmod(0o604), 0o604),
+        (link_to_outside_file, 0o640),
+        (lambda target, outside: target.mksymlinkto(outside / "missing"), 0o640),
+    ],
+    ids=["new", "regular", "link", "dangling link"],
+)
+def test_a_save_replaces_what_stands_at_its_name_and_nothing_else(manager, tmpdir, umask, before, mode):
+    folder, outside = tmpdir.mkdir("folder"), tmpdir.mkdir("outside")
+    target = folder / "ship.pxm"
+    if before:
+        before(target, outside)
+    manager.pickle_model("ship", str(folder))
+
+    assert folder.listdir() == [target] and not target.islink() and loads(target.read_binary()) == SAVED
+    assert target.stat().mode & 0o777 == mode
+    assert [(path.basename, path.read(), path.stat().mode & 0o777) for path in outside.listdir()] == (
+        [("real", "outside", 0o600)] if before is link_to_outside_file else []
+    )
+
+
+def test_a_save_opens_no_name_that_another_could_have_prepared(manager, tmpdir, monkeypatch):
+    tmpdir = tmpdir.realpath()
+    (tmpdir / "outside").write("outside")
+    planted = tmpdir / "ship.pxm.{}.tmp".format(os.getpid())
+    planted.mksymlinkto(tmpdir / "outside")
+    renamed, rename = [], os.rename
+    monkeypatch.setattr(os, "rename", lambda old, new: renamed.append(old) or rename(old, new))
+
+    manager.pickle_model("ship", str(tmpdir))
+    manager.pickle_model("ship", str(tmpdir))
+    assert (tmpdir / "outside").read() == "outside" and planted.readlink() == str(tmpdir / "outside")
+    assert loads((tmpdir / "ship.pxm").read_binary()) == SAVED
+    first, second = [os.path.split(name) for name in renamed]
+    assert first[0] == second[0] == str(tmpdir) and first[1] != second[1]
+    assert first[1].startswith(".ship.pxm.") and str(os.getpid()) not in first[1] + second[1]
+
+
+def test_a_save_that_fails_at_the_rename_raises_ioerror_for_its_path(manager, tmpdir, monkeypatch):
+    (tmpdir / "ship.pxm").write("old")
+
+    def refuse(old, new):
+        raise OSError(errno.EXDEV, os.strerror(errno.EXDEV), old)
+
+    monkeypatch.setattr(os, "rename", refuse)
+    failed = pytest.raises(IOError, manager.pickle_model, "ship", str(tmpdir))
+    assert failed.value.errno == errno.EXDEV and failed.value.filename == str(tmpdir / "ship.pxm")
+    assert [path.read() for path in tmpdir.listdir()] == ["old"]
 
 
 def test_a_save_stays_inside_a_directory_that_exists(manager, tmpdir):

@@ -214,6 +214,18 @@ def test_a_failed_save_leaves_the_old_file(tmpdir):
     assert (tmpdir.listdir(), path.read()) == ([path], "old")
 
 
+def test_a_save_replaces_a_link_and_leaves_a_planted_file(system, tmpdir):
+    tmpdir = tmpdir.realpath()
+    folder, outside = tmpdir.mkdir("folder"), tmpdir.ensure("outside")
+    path = folder / "fire.pxp"
+    path.mksymlinkto(outside)
+    planted = folder.ensure("fire.pxp.{}.tmp".format(os.getpid()))
+    system.load_effect_from_data(UNUSUAL, "smoke")
+    system.pickle_effect(system.create_effect("smoke"), str(path))
+    assert not path.islink() and loads(path.read_binary()) == UNUSUAL
+    assert (outside.read(), planted.read(), sorted(folder.listdir())) == ("", "", [path, planted])
+
+
 def test_bad_files_load_nothing_and_run_nothing(system, tmpdir):
     path = tmpdir / "bad.pxp"
     with pytest.raises(IOError):
