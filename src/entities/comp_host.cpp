@@ -83,9 +83,20 @@ void CompHost::discard_component(u32 component_index) {
                             [&] { remove_component(component_index); });
     }
     if (is_in_use(component_index)) {
-        take_out_of_row(component_index);
-        free_slot(component_index);
+        release_slot(component_index);
     }
+}
+
+void CompHost::free_leftover(u32 component_index, u32 entity_id) {
+    if (is_in_use(component_index) && component_index < entries_.size() &&
+        entries_[component_index].entity_id == entity_id) {
+        release_slot(component_index);
+    }
+}
+
+void CompHost::release_slot(u32 component_index) {
+    take_out_of_row(component_index);
+    free_slot(component_index);
 }
 
 u32 CompHost::get_component(const py::Object& /*zone*/) {
@@ -119,8 +130,7 @@ void CompHost::init_component(const py::Object& component_index, const py::Objec
 void CompHost::remove_component(u32 component_index) {
     require_in_use(component_index);
     call_method("clear_component"_name, component_index);
-    take_out_of_row(component_index);
-    free_slot(component_index);
+    release_slot(component_index);
 }
 
 bool CompHost::is_in_use(u32 component_index) const {

@@ -26,6 +26,9 @@ public:
     /// Refuses a slot that is not in use. Otherwise runs `clear_component`, frees the slot and takes it out of its
     /// entity's row. It also undoes a failed `init_component`, so an override must cope with a half-filled record.
     virtual void remove_component(u32 component_index);
+    /// For an undo that a raising hook cut short: frees what is left of the component, through `free_slot`, unless
+    /// its slot is free already or has gone to another entity meanwhile.
+    void free_leftover(u32 component_index, u32 entity_id);
 
     void on_camerarig(const py::Object& instance, const py::Object& value);
     /// Sets `camerarig` to the id of the camera under which the system already is, without moving it.
@@ -66,6 +69,8 @@ private:
 
     void enter_in_row(IdLedger& ledger, u32 component_index, Entry entry);
     void take_out_of_row(u32 component_index);
+    /// Takes the slot out of its entity's row and frees it, without a hook.
+    void release_slot(u32 component_index);
     void discard_component(u32 component_index);
     void retry_placement_later(const py::Object& instance, const py::Object& camera_id);
     void trace_update(const char* stage) const;

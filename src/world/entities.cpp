@@ -1,6 +1,7 @@
 #include <ranges>
 #include <span>
 
+#include "entities/comp_host.hpp"
 #include "memory/memrange.hpp"
 #include "python/scoped_flag.hpp"
 #include "world/arena_core.hpp"
@@ -67,6 +68,14 @@ void abandon_entity(const ArenaCore& world, IdLedger& ledger, const HostRegistry
     constexpr const char* operation = "plovix_core.arenacore.ArenaCore.init_entity";
     for (const Reached& system : std::views::reverse(reached)) {
         py::ignoring_errors(operation, [&] { remove_component(registry, entity, system.system_id); });
+        // A hook that raised has left the slot taken, and the row is about to go.
+        py::ignoring_errors(operation, [&] {
+            const u32 component_index = entity.row().component(system.system_index);
+            if (const auto host = py::try_cast<CompHost>(registry.system_at(system.system_index));
+                host && component_index != no_index) {
+                host->free_leftover(component_index, entity.id());
+            }
+        });
     }
     py::ignoring_errors(operation, [&] { free_row(world, ledger, entity); });
 }

@@ -98,6 +98,47 @@ def test_an_order_that_a_hook_changes_is_checked_as_it_is_walked(world, meddle, 
     assert is_empty(world)
 
 
+def breaking(base):
+    class Breaking(base):
+        """Its clear_component raises once after `broken` is set."""
+
+        broken = False
+
+        def clear_component(self, index):
+            if self.broken:
+                self.broken = False
+                raise LookupError("clear_component broke")
+            super(Breaking, self).clear_component(index)
+
+    return Breaking
+
+
+@pytest.mark.parametrize(
+    "base, args, properties",
+    [(CompHost, {}, {}), (PositionSystem2D, (1, 2), {"size_of_component_block": 1})],
+    ids=["list", "pooled"],
+)
+def test_an_undone_creation_frees_slots_whose_hooks_raise(base, args, properties, ignored):
+    system = breaking(base)(system_id="broken", **properties)
+    world = make_world(system, Scripted(system_id="a"), zones={"general": 4}, size_of_entity_block=1)
+
+    def break_and_fail(entity_id):
+        system.broken = True
+        fail(entity_id)
+
+    # More than a block of 1 KiB holds, which is all that the pooled system has for the zone.
+    for attempt in range(100):
+        with pytest.raises(ZeroDivisionError):
+            world.init_entity({"broken": args, "a": {"made": break_and_fail}}, ["broken", "a"])
+        if attempt == 0:
+            printed = ignored()
+            assert "plovix_core.arenacore.ArenaCore.init_entity" in printed and "clear_component broke" in printed
+    pooled = isinstance(system, PositionSystem2D)
+    assert live(world.entities) == [] and not (live(system.components) if pooled else any(system.components))
+    entity_id = world.init_entity({"broken": args, "a": {}}, ["broken", "a"])
+    assert world.id_ledger.get_entity_entry(entity_id)[1 + system.system_index] == 0
+
+
 def test_a_full_zone_and_a_world_without_memory():
     world = make_world(zones={"general": 1}, size_of_entity_block=1, system_count=127)
     assert [world.get_entity("general") for _ in range(2)] == [0, 1]
