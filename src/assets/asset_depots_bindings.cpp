@@ -61,7 +61,7 @@ void bind_model_manager(py::Module& module) {
               {"do_copy", false},
               {"indices", py::none()},
               {"vertices", py::none()}},
-             "Makes a model and gives its name. A loaded name makes nothing, or with do_copy a numbered one.")
+             "Makes a model and gives its name. A name with a model makes nothing, or with do_copy a numbered one.")
         .def("load_textured_rectangle", &ModelManager::load_textured_rectangle,
              {"format_name", "width", "height", "texture_key", "name", {"do_copy", false}},
              "As load_model, and shapes the model, new or not, as a sprite of the named texture.")

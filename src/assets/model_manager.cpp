@@ -57,13 +57,15 @@ u32 ModelManager::reserve(Buffer& master_buffer, const py::Object& format_name, 
 py::Name ModelManager::load_model(const py::Name& format_name, u32 vertex_count, u32 index_count, const py::Name& name,
                                   bool do_copy, const py::Object& indices, const py::Object& vertices) {
     const py::Ref<FormatConfig> config = format_registrar().layout(format_name);
-    const std::optional<py::Object> copy_count = key_counts_.find(name);
-    if (copy_count && !do_copy) {
+    if (!do_copy && models_.contains(name)) {
         return name;
     }
+    // A name that is counted but has no model, as one kept for the entities that will share it, is built under
+    // itself without a copy.
+    const std::optional<py::Object> copy_count = key_counts_.find(name);
     py::Name stored_name = name;
     int number = copy_count ? copy_count->as<int>() : 0;
-    while (is_loaded(stored_name)) {
+    while (do_copy && is_loaded(stored_name)) {
         stored_name = (name + py::format("_{}", number)).as<py::Name>();
         number = static_cast<int>(checked_sum(number, 1));
     }
@@ -79,9 +81,25 @@ py::Name ModelManager::load_model(const py::Name& format_name, u32 vertex_count,
     }
 
     key_counts_.set_item(name, number);
-    key_counts_.set_item(stored_name, 0);
+    if (!stored_name.is(name)) {
+        key_counts_.set_item(stored_name, 0);
+    }
     models_.set_item(stored_name, model);
     return stored_name;
+}
+
+bool ModelManager::keep_name(const py::Name& name) {
+    if (is_loaded(name)) {
+        return false;
+    }
+    key_counts_.set_item(name, 0);
+    return true;
+}
+
+void ModelManager::give_up_name(const py::Name& name) {
+    if (!models_.contains(name)) {
+        key_counts_.call("pop"_name, name, py::none());
+    }
 }
 
 // Loads through a subclass's `load_model`, and takes a new model back if it cannot be filled.

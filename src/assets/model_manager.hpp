@@ -20,7 +20,8 @@ public:
     /// `allocation_size` for each registered layout. Gives the sum of those bytes.
     u32 allocate(Buffer& master_buffer, const py::Object& formats_to_allocate);
 
-    /// A name that is loaded builds nothing, or with `do_copy` a model under that name and the next free number.
+    /// A name that has a model builds nothing, or with `do_copy` a model under that name and the next free number.
+    /// A name that is counted but has no model is built under itself, and keeps its count.
     py::Name load_model(const py::Name& format_name, u32 vertex_count, u32 index_count, const py::Name& name,
                         bool do_copy = false, const py::Object& indices = {}, const py::Object& vertices = {});
     /// `texture_key` is a texture's name. A model that is loaded already is reshaped, for all its entities.
@@ -41,6 +42,11 @@ public:
     /// A KeyError for a name that is not loaded.
     py::Ref<VertexModel> model(const py::Object& name) const { return models_[name].as<VertexModel>(); }
     bool is_loaded(const py::Object& name) const { return key_counts_.contains(name); }
+    /// Counts a name that is not loaded, with no model under it: a copy under it is numbered, and the first load
+    /// without a copy builds the model that later loads share. False if the name was loaded.
+    bool keep_name(const py::Name& name);
+    /// Takes back a name that `keep_name` counted, unless a model has been built under it meanwhile.
+    void give_up_name(const py::Name& name);
 
     const py::Dict& models() const { return models_; }
     const py::Dict& key_counts() const { return key_counts_; }

@@ -41,15 +41,31 @@ struct SpriteArguments {
     py::Object model_key;
 };
 
+/// The model under a name is the one that later entities share, so a copy never takes the name itself: it is kept
+/// for them, with no model under it until one of them comes, and the copy is numbered after it.
+template <class Copy>
+py::Object copy_under(const WorldModels& manager, const py::Name& name, Copy copy) {
+    if (name.is_none() || !manager.keep_name(name)) {
+        return copy();
+    }
+    try {
+        return copy();
+    } catch (...) {
+        manager.give_up_name(name);
+        throw;
+    }
+}
+
 py::Object load_rectangle(const WorldModels& manager, const py::Name& format, const SpriteArguments& sprite) {
     const py::Name texture(sprite.texture, "texture_key");
     const bool is_named = !sprite.copy_name.is_none();
     const py::Name name(is_named ? sprite.copy_name : format + "_"_name + texture, "name");
-    // The first model under a name is the one that later entities share, so a copy must not be the first.
-    if (sprite.copy && !manager.is_loaded(name)) {
-        manager.load_textured_rectangle(format, sprite.width, sprite.height, texture, name, false);
+    if (!sprite.copy) {
+        return manager.load_textured_rectangle(format, sprite.width, sprite.height, texture, name, false);
     }
-    return manager.load_textured_rectangle(format, sprite.width, sprite.height, texture, name, sprite.copy);
+    return copy_under(manager, name, [&] {
+        return manager.load_textured_rectangle(format, sprite.width, sprite.height, texture, name, true);
+    });
 }
 
 void require_model(const RenderStruct& record) {
@@ -91,12 +107,8 @@ void Renderer::init_component(u32 component_index, u32 entity_id, const py::Name
     if (model_key.is_none()) {
         model_key = load_rectangle(manager, py::Name(attr("model_format"_name), "format_name"), sprite);
     } else if (sprite.copy) {
-        // As for a rectangle: what later entities name with 'copy_name' alone is the first model under that name.
         const py::Name source(model_key, "model_to_copy"), name(sprite.copy_name, "model_name");
-        if (!name.is_none() && !manager.is_loaded(name)) {
-            manager.copy_model(source, name);
-        }
-        model_key = manager.copy_model(source, name);
+        model_key = copy_under(manager, name, [&] { return manager.copy_model(source, name); });
     } else {
         model_key = py::Name(model_key, "model_key");
     }

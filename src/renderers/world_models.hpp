@@ -17,7 +17,8 @@ public:
     /// The game may have done this itself, which is no error: the entity must still be removable.
     void unregister_entity(u32 entity_id, const py::Name& model_name) const;
 
-    bool is_loaded(const py::Name& name) const { return manager_->is_loaded(name); }
+    bool keep_name(const py::Name& name) const { return manager_->keep_name(name); }
+    void give_up_name(const py::Name& name) const { manager_->give_up_name(name); }
     /// A KeyError for an unknown name, and a ValueError for a model that no renderer can draw.
     py::Ref<VertexModel> drawable_model(const py::Object& name) const;
 

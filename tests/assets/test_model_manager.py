@@ -118,6 +118,16 @@ def test_a_rectangle_reshapes_the_shared_model_and_goes_through_a_subclass(ball)
     assert manager.loads[2] == ((SPRITE, 4, 6, "sprite"), {"do_copy": True})
 
 
+def test_a_counted_name_without_a_model_is_built_under_itself_and_keeps_its_count(ball):
+    manager = with_room_for(2)
+    manager.key_counts["kept"] = 2
+    pytest.raises(KeyError, manager.load_textured_rectangle, SPRITE, 10, 4, "no such texture", "kept")
+    assert (manager.models, manager.key_counts) == ({}, {"kept": 2})
+    assert manager.load_textured_rectangle(SPRITE, 10, 4, ball, "kept") == "kept"
+    assert manager.load_model(SPRITE, 4, 6, "kept", do_copy=True) == "kept_2"
+    assert manager.models["kept"][2].pos == [5, 2] and manager.key_counts == {"kept": 3, "kept_2": 0}
+
+
 def test_an_unloaded_model_frees_its_memory_when_the_last_holder_lets_go():
     manager = with_room_for(1)
     held = manager.models[manager.load_model(SPRITE, 4, 6, "m")]

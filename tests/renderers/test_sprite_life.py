@@ -47,10 +47,17 @@ def test_entities_of_one_texture_share_a_model_of_the_last_size(stage):
 def test_even_the_first_copy_is_a_model_of_its_own(stage, copy_name, shared_name):
     stage = stage()
     copy = stage.add("red", copy=True, copy_name=copy_name, size=(2, 2))
+    copy_model = copy.model.name
+    assert list(stage.models.models) == [copy_model] == [shared_name + "_0"]
+    # The name is the later sharers': their model is built when the first of them comes.
     shared = stage.add("red", 60, 60, copy_name=copy_name)
-    assert (copy.width, shared.width, shared.model.name) == (2, 8, shared_name)
-    assert copy.model.name == shared_name + "_0"
-    assert stage.boxes() == {RED: (19, 19, 64, 64)}
+    stage.add("red", 100, 100, copy_name=copy_name, size=(4, 4))
+    assert (copy.width, shared.width, shared.model.name) == (2, 4, shared_name)
+    assert stage.boxes() == {RED: (19, 19, 102, 102)}
+
+    stage.remove(copy)
+    stage.models.unload_model(copy_model)
+    assert list(stage.models.models) == [shared_name] and len(stage.models.model_register[shared_name]) == 2
 
 
 def test_a_model_by_name_is_shared_or_copied_and_needs_no_texture(stage):
@@ -59,7 +66,8 @@ def test_a_model_by_name_is_shared_or_copied_and_needs_no_texture(stage):
     shared = stage.add(None, model_key="tile", copy_name="unused")
     copy = stage.add("green", 60, 60, model_key="tile", copy=True, copy_name="mine")
     assert (shared.model.name, shared.texture_key, copy.model.name) == ("tile", None, "mine_0")
-    # A later entity that names the copy's base name shares, and resizes, a model that is not the copy.
+    assert sorted(stage.models.models) == ["mine_0", "tile"]
+    # A later entity that names the copy's base name shares, and resizes, a model that is built for it then.
     namesake = stage.add("blue", 100, 100, copy_name="mine", size=(4, 4))
     assert (namesake.model.name, namesake.width, copy.width) == ("mine", 4, 10)
     assert stage.boxes() == {WHITE: square(20, 20, 10), GREEN: square(60, 60, 10), BLUE: square(100, 100, 4)}
@@ -125,14 +133,17 @@ def test_a_texture_manager_of_the_games_own_is_called_by_name(stage, textures, m
         ({"size": (1, 2, 3)}, ValueError, r"too many values to unpack \(expected 2\)"),
         ({"copy_name": other_string("mine")}, TypeError, "incorrect type"),
         ({"model_key": other_string("tile")}, TypeError, "incorrect type"),
+        ({"texture": None, "copy": True, "copy_name": "mine"}, KeyError, "None"),
+        ({"model_key": "typo", "copy": True, "copy_name": "mine"}, KeyError, "typo"),
     ],
 )
-def test_bad_arguments_leave_no_component(stage, arguments, error, message):
+def test_bad_arguments_leave_no_component_and_no_model(stage, arguments, error, message):
     stage = stage()
     stage.models.load_textured_rectangle("attrib_layout_4f", 10, 10, "red", "tile")
     with pytest.raises(error, match=message):
         stage.add(**dict({"texture": "red"}, **arguments))
     assert live(stage.renderer.components) == []
+    assert (list(stage.models.models), stage.models.key_counts) == (["tile"], {"tile": 0})
 
 
 def test_a_model_too_narrow_for_pos_and_uvs_is_refused(stage):
