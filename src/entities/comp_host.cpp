@@ -83,16 +83,18 @@ void CompHost::discard_component(u32 component_index) {
                             [&] { remove_component(component_index); });
     }
     if (is_in_use(component_index)) {
-        release_slot(component_index);
+        abandon_slot(component_index);
     }
 }
 
 void CompHost::free_leftover(u32 component_index, u32 entity_id) {
     if (is_in_use(component_index) && component_index < entries_.size() &&
         entries_[component_index].entity_id == entity_id) {
-        release_slot(component_index);
+        abandon_slot(component_index);
     }
 }
+
+void CompHost::abandon_slot(u32 component_index) { release_slot(component_index); }
 
 void CompHost::release_slot(u32 component_index) {
     take_out_of_row(component_index);

@@ -59,6 +59,8 @@ protected:
     virtual bool is_in_use(u32 component_index) const;
     virtual void require_in_use(u32 component_index) const;
     virtual void free_slot(u32 component_index);
+    /// Takes a slot out of its entity's row and frees it, for a component whose hooks may not all have run.
+    virtual void abandon_slot(u32 component_index);
 
 private:
     /// Where an entity's row holds a component.

@@ -1,5 +1,8 @@
 #include "entities/pooled_comp_host.hpp"
 
+#include <algorithm>
+#include <cstring>
+
 namespace plovix {
 
 IndexedMemoryZone& PooledCompHost::imz_components() const {
@@ -41,6 +44,14 @@ u32 PooledCompHost::get_component(const py::Object& zone) {
         throw;
     }
     return index;
+}
+
+void PooledCompHost::abandon_slot(u32 component_index) {
+    // Found first, since a pool may start afresh once its last slot is free. The block stays the store's.
+    const py::Ref<MemoryZone> store = allocated_zone();
+    std::byte* const record = store->get_pointer(component_index);
+    CompHost::abandon_slot(component_index);
+    std::memset(record, 0xFF, std::min<std::size_t>(sizeof no_index, store->type_size()));
 }
 
 void PooledCompHost::allocate(Buffer& master_buffer, const ReserveSpec& reserve_spec) {

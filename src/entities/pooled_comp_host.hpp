@@ -42,6 +42,9 @@ protected:
     bool is_in_use(u32 component_index) const override;
     void require_in_use(u32 component_index) const override { allocated_zone().require_in_use(component_index); }
     void free_slot(u32 component_index) override { allocated_zone().free_slot(component_index); }
+    /// Marks the record free as well, which its own `clear_component` would have done: `memrange` takes a record
+    /// that still names its entity for a live one.
+    void abandon_slot(u32 component_index) override;
 
     [[noreturn]] void raise_not_allocated() const;
 

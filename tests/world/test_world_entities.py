@@ -126,6 +126,8 @@ def test_an_undone_creation_frees_slots_whose_hooks_raise(base, args, properties
         system.broken = True
         fail(entity_id)
 
+    # Alive throughout, so that the pool never starts afresh and a record left behind would show.
+    kept = world.init_entity({"broken": args, "a": {}}, ["broken", "a"])
     # More than a block of 1 KiB holds, which is all that the pooled system has for the zone.
     for attempt in range(100):
         with pytest.raises(ZeroDivisionError):
@@ -134,9 +136,10 @@ def test_an_undone_creation_frees_slots_whose_hooks_raise(base, args, properties
             printed = ignored()
             assert "plovix_core.arenacore.ArenaCore.init_entity" in printed and "clear_component broke" in printed
     pooled = isinstance(system, PositionSystem2D)
-    assert live(world.entities) == [] and not (live(system.components) if pooled else any(system.components))
+    owners = live(system.components) if pooled else [part.entity_id for part in system.components if part]
+    assert live(world.entities) == owners == [kept]
     entity_id = world.init_entity({"broken": args, "a": {}}, ["broken", "a"])
-    assert world.id_ledger.get_entity_entry(entity_id)[1 + system.system_index] == 0
+    assert world.id_ledger.get_entity_entry(entity_id)[1 + system.system_index] == 1
 
 
 def test_a_full_zone_and_a_world_without_memory():
