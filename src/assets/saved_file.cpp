@@ -82,7 +82,8 @@ struct Temporary {
 Temporary create_beside(const py::Object& path) {
     static std::random_device random;
     const py::Object directory = os_path.call("dirname"_name, path);
-    const py::Object prefix = py::Object(".") + os_path.call("basename"_name, path) + ".";
+    // Only the start of the file's own name, so that any name that a file may have leaves room for the rest.
+    const py::Object prefix = py::Object(".") + os_path.call("basename"_name, path).slice(0, 32) + ".";
     const long flags = open_flags({&"O_WRONLY"_name, &"O_CREAT"_name, &"O_EXCL"_name, &"O_NOFOLLOW"_name});
     for (int attempt = 1;; ++attempt) {
         char suffix[24];

@@ -246,6 +246,12 @@ def test_a_save_opens_no_name_that_another_could_have_prepared(manager, tmpdir, 
     assert first[1].startswith(".ship.pxm.") and str(os.getpid()) not in first[1] + second[1]
 
 
+def test_a_file_may_have_the_longest_name_that_its_folder_allows(manager, tmpdir):
+    name = manager.copy_model("ship", "s" * (os.pathconf(str(tmpdir), "PC_NAME_MAX") - len(".pxm")))
+    manager.pickle_model(name, str(tmpdir))
+    assert tmpdir.listdir() == [tmpdir / (name + ".pxm")]
+
+
 def test_a_save_that_fails_at_the_rename_raises_ioerror_for_its_path(manager, tmpdir, monkeypatch):
     (tmpdir / "ship.pxm").write("old")
 
