@@ -4,6 +4,14 @@
 #include <cstring>
 
 namespace plovix {
+namespace {
+
+/// As the owner's own `clear_component` leaves a record, so that `memrange` passes it by.
+void mark_free(std::byte* record, u32 type_size) {
+    std::memset(record, 0xFF, std::min<std::size_t>(sizeof no_index, type_size));
+}
+
+}  // namespace
 
 IndexedMemoryZone& PooledCompHost::imz_components() const {
     if (!imz_components_) [[unlikely]] {
@@ -39,6 +47,8 @@ u32 PooledCompHost::get_component(const py::Object& zone) {
         call_method("clear_component"_name, index);
     } catch (...) {
         if (store->is_in_use(index)) {
+            // Uncleared, it holds what it held before, or zeros, which name entity 0.
+            mark_free(store->get_pointer(index), store->type_size());
             store->free_slot(index);
         }
         throw;
@@ -51,7 +61,7 @@ void PooledCompHost::abandon_slot(u32 component_index) {
     const py::Ref<MemoryZone> store = allocated_zone();
     std::byte* const record = store->get_pointer(component_index);
     CompHost::abandon_slot(component_index);
-    std::memset(record, 0xFF, std::min<std::size_t>(sizeof no_index, store->type_size()));
+    mark_free(record, store->type_size());
 }
 
 void PooledCompHost::allocate(Buffer& master_buffer, const ReserveSpec& reserve_spec) {

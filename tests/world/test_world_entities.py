@@ -142,6 +142,17 @@ def test_an_undone_creation_frees_slots_whose_hooks_raise(base, args, properties
     assert world.id_ledger.get_entity_entry(entity_id)[1 + system.system_index] == 1
 
 
+def test_a_slot_whose_hook_raises_as_it_is_taken_is_left_free():
+    system = breaking(PositionSystem2D)(system_id="broken", size_of_component_block=1)
+    world = make_world(system, zones={"general": 4})
+    kept = world.init_entity({"broken": (1, 2)}, ["broken"])
+    for _ in range(3):
+        system.broken = True
+        with pytest.raises(LookupError):
+            world.init_entity({"broken": (1, 2)}, ["broken"])
+    assert live(world.entities) == live(system.components) == [kept]
+
+
 def test_a_full_zone_and_a_world_without_memory():
     world = make_world(zones={"general": 1}, size_of_entity_block=1, system_count=127)
     assert [world.get_entity("general") for _ in range(2)] == [0, 1]
