@@ -51,6 +51,7 @@ public:
     const py::Dict& models() const { return models_; }
     const py::Dict& key_counts() const { return key_counts_; }
     const py::Dict& model_register() const { return model_register_.listing(); }
+    const ModelRegister& registrations() const { return model_register_; }
 
     void references(py::Visitor& visit) override;
 

@@ -30,6 +30,13 @@ void ModelRegister::remove(u32 entity_id, const py::Object& model_name) {
     }
 }
 
+bool ModelRegister::lists_once(u32 entity_id, const py::Object& system_id, const py::Object& model_name) const {
+    const py::Object entity = entity_id;
+    const std::optional<py::Object> entities = listing_.find(model_name);
+    const std::optional<py::Object> listed = entities ? entities->as<py::Dict>().find(entity) : std::nullopt;
+    return listed && listed->equals(system_id) && uncommon_count(entity, model_name) == 0;
+}
+
 void ModelRegister::unlist(const py::Object& model_name) {
     for (const py::Object& entity : listing_.call("pop"_name, model_name, py::Tuple())) {
         uncommon_counts_.call("setdefault"_name, py::tuple(model_name, entity), 1);

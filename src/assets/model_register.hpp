@@ -14,6 +14,9 @@ public:
     /// Takes a model off the listing. Its entities can still be removed.
     void unlist(const py::Object& model_name);
 
+    /// Whether the entity is registered with the model once, and by this system.
+    bool lists_once(u32 entity_id, const py::Object& system_id, const py::Object& model_name) const;
+
     /// {model name: {entity id: the system id that was registered last}}
     const py::Dict& listing() const { return listing_; }
 

@@ -73,6 +73,8 @@ protected:
     void build_batch_manager(Buffer& master_buffer, const FrameFormat& format, const char* operation);
 
     void free_slot(u32 component_index) override;
+    /// Also takes the entity off its model, if a game's own `remove_component` raised before ours did.
+    void abandon_slot(u32 component_index) override;
 
 private:
     /// Held while batches or records change. Python code that runs meanwhile, such as a finaliser or a log handler,

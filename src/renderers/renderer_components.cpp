@@ -162,6 +162,16 @@ void Renderer::remove_component(u32 component_index) {
     PooledCompHost::remove_component(component_index);
 }
 
+void Renderer::abandon_slot(u32 component_index) {
+    const RenderStruct& left = record(component_index);
+    const u32 entity_id = left.entity_id;
+    const std::optional<py::Name> model_name = left.model ? std::optional(left.model->name()) : std::nullopt;
+    PooledCompHost::abandon_slot(component_index);
+    if (model_name) {
+        WorldModels(arenacore()).unregister_leftover(entity_id, {attr("system_id"_name), "system_id"}, *model_name);
+    }
+}
+
 // A game's own `clear_component` may not have reached ours.
 void Renderer::free_slot(u32 component_index) {
     clear_component(component_index);

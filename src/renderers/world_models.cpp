@@ -27,6 +27,12 @@ void WorldModels::register_entity(u32 entity_id, const py::Name& system_id, cons
     }
 }
 
+void WorldModels::unregister_leftover(u32 entity_id, const py::Name& system_id, const py::Name& model_name) const {
+    if (manager_->registrations().lists_once(entity_id, system_id, model_name)) {
+        unregister_entity(entity_id, model_name);
+    }
+}
+
 void WorldModels::unregister_entity(u32 entity_id, const py::Name& model_name) const {
     try {
         if (is_subclass_) {

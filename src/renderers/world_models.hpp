@@ -16,6 +16,9 @@ public:
     void register_entity(u32 entity_id, const py::Name& system_id, const py::Name& model_name) const;
     /// The game may have done this itself, which is no error: the entity must still be removable.
     void unregister_entity(u32 entity_id, const py::Name& model_name) const;
+    /// What is left of a registration that a renderer's own removal did not reach: only one that is the renderer's
+    /// alone, since another renderer's of the same entity and model cannot be told apart from it.
+    void unregister_leftover(u32 entity_id, const py::Name& system_id, const py::Name& model_name) const;
 
     bool keep_name(const py::Name& name) const { return manager_->keep_name(name); }
     void give_up_name(const py::Name& name) const { manager_->give_up_name(name); }

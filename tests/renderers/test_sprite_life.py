@@ -16,6 +16,7 @@ from plovix_core.rendering.batching import MaxBatchException
 from plovix_core.rendering.facetset import FacetSet
 from plovix_core.rendering.model import VertexModel
 from plovix_core.systems import renderers
+from plovix_core.systems.comphost import CompHost
 from plovix_core.systems.placement_units import PositionSystem2D
 from plovix_core.systems.renderers import ColorRenderer, Renderer
 from plovix_core.systems.tint_units import ColorSystem
@@ -154,6 +155,24 @@ def test_a_model_too_narrow_for_pos_and_uvs_is_refused(stage):
         stage.add("red", model_key="thin")
     with pytest.raises(ValueError, match="too small"):
         stage.add("red").model = "thin"
+
+
+def test_a_failed_creation_takes_the_sprite_off_its_model_whatever_its_renderer_raised(textures, ignored):
+    class Raising(Renderer):
+        def remove_component(self, index):
+            raise LookupError("remove_component broke")
+
+    class Failing(CompHost):
+        def init_component(self, index, entity_id, zone, args):
+            raise ZeroDivisionError
+
+    sprites = small_renderer(Raising)
+    world = make_world(PositionSystem2D(), sprites, Failing(system_id="failing"))
+    order = ["position", "renderer", "failing"]
+    with pytest.raises(ZeroDivisionError):
+        world.init_entity({"position": (1, 2), "renderer": {"texture": "red"}, "failing": {}}, order)
+    assert "remove_component broke" in ignored()
+    assert live(sprites.components) == [] and world.model_manager.model_register[SHARED] == {}
 
 
 def test_batches_fill_in_order_and_the_longest_parked_is_reused_first(stage):
