@@ -61,7 +61,10 @@ void PooledCompHost::abandon_slot(u32 component_index) {
     const py::Ref<MemoryZone> store = allocated_zone();
     std::byte* const record = store->get_pointer(component_index);
     CompHost::abandon_slot(component_index);
-    mark_free(record, store->type_size());
+    // A hook that ran meanwhile may have handed the slot out again.
+    if (!store->is_in_use(component_index)) {
+        mark_free(record, store->type_size());
+    }
 }
 
 void PooledCompHost::allocate(Buffer& master_buffer, const ReserveSpec& reserve_spec) {
