@@ -60,8 +60,6 @@ py::Name ModelManager::load_model(const py::Name& format_name, u32 vertex_count,
     if (!do_copy && models_.contains(name)) {
         return name;
     }
-    // A name that is counted but has no model, as one kept for the entities that will share it, is built under
-    // itself without a copy.
     const std::optional<py::Object> copy_count = key_counts_.find(name);
     py::Name stored_name = name;
     int number = copy_count ? copy_count->as<int>() : 0;
