@@ -37,6 +37,11 @@ bool ModelRegister::lists_once(u32 entity_id, const py::Object& system_id, const
     return listed && listed->equals(system_id) && uncommon_count(entity, model_name) == 0;
 }
 
+bool ModelRegister::lists_any(const py::Object& model_name) const {
+    const std::optional<py::Object> entities = listing_.find(model_name);
+    return entities && entities->truthy();
+}
+
 void ModelRegister::unlist(const py::Object& model_name) {
     for (const py::Object& entity : listing_.call("pop"_name, model_name, py::Tuple())) {
         uncommon_counts_.call("setdefault"_name, py::tuple(model_name, entity), 1);

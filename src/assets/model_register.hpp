@@ -16,6 +16,8 @@ public:
 
     /// Whether the entity is registered with the model once, and by this system.
     bool lists_once(u32 entity_id, const py::Object& system_id, const py::Object& model_name) const;
+    /// Whether any entity is registered with the model.
+    bool lists_any(const py::Object& model_name) const;
 
     /// {model name: {entity id: the system id that was registered last}}
     const py::Dict& listing() const { return listing_; }

@@ -77,6 +77,7 @@ py::Object CompHost::create_component(u32 entity_id, const py::Name& zone, const
 }
 
 void CompHost::discard_component(u32 component_index) {
+    const ScopedValue discarding(discarding_, component_index);
     // Not by name: a game's own `remove_component` is written for components that were finished.
     if (is_in_use(component_index)) {
         py::ignoring_errors("plovix_core.systems.comphost.CompHost.create_component",

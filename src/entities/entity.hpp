@@ -44,6 +44,8 @@ public:
     // The world holds these up while it calls the entity's systems, whose hooks may try to remove it.
     bool being_created = false;
     bool being_removed = false;
+    /// While a failed creation takes the entity's components apart.
+    bool being_abandoned = false;
 };
 
 }  // namespace plovix

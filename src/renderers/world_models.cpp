@@ -47,6 +47,18 @@ void WorldModels::unregister_entity(u32 entity_id, const py::Name& model_name) c
     }
 }
 
+void WorldModels::unload_if_unused(const py::Name& name, const VertexModel& model) const {
+    const std::optional<py::Object> loaded = manager_->models().find(name);
+    if (!loaded || !loaded->is(model.self()) || manager_->registrations().lists_any(name)) {
+        return;
+    }
+    if (is_subclass_) {
+        manager_->call_method("unload_model"_name, name);
+    } else {
+        manager_->unload_model(name);
+    }
+}
+
 py::Ref<VertexModel> WorldModels::drawable_model(const py::Object& name) const {
     py::Ref<VertexModel> model = manager_->model(name);
     require_drawable(*model);

@@ -66,6 +66,7 @@ void free_row(const ArenaCore& world, IdLedger& ledger, Entity& entity) {
 void abandon_entity(const ArenaCore& world, IdLedger& ledger, const HostRegistry& registry, Entity& entity,
                     std::span<const Reached> reached) {
     constexpr const char* operation = "plovix_core.arenacore.ArenaCore.init_entity";
+    const ScopedFlag being_abandoned(entity.being_abandoned);
     for (const Reached& system : std::views::reverse(reached)) {
         py::ignoring_errors(operation, [&] { remove_component(registry, entity, system.system_id); });
         // A hook that raised has left the slot taken, and the row is about to go.

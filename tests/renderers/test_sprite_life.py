@@ -175,6 +175,54 @@ def test_a_failed_creation_takes_the_sprite_off_its_model_whatever_its_renderer_
     assert live(sprites.components) == [] and world.model_manager.model_register[SHARED] == {}
 
 
+@pytest.mark.parametrize(
+    "sprite, made",
+    [
+        ({"copy": True}, []),
+        ({"copy": True, "copy_name": "q"}, []),
+        ({"model_key": "tile", "copy": True}, []),
+        ({"copy": False}, [SHARED]),  # shared, and made for the first sharer, who happened to fail
+    ],
+    ids=["copy", "named copy", "copy of a model", "shared"],
+)
+@pytest.mark.parametrize("failure", ["later system", "and a raising renderer", "full batches"])
+def test_a_failed_creation_unloads_the_copy_that_it_made(textures, ignored, sprite, made, failure):
+    class Raising(Renderer):
+        def remove_component(self, index):
+            if failure == "and a raising renderer":
+                raise LookupError("remove_component broke")
+            super(Raising, self).remove_component(index)
+
+    class Failing(CompHost):
+        def init_component(self, index, entity_id, zone, args):
+            raise ZeroDivisionError
+
+    sprites = small_renderer(Raising, max_batches=1)
+    # Room for sixteen rectangles.
+    world = make_world(
+        PositionSystem2D(),
+        sprites,
+        Failing(system_id="failing"),
+        model_format_allocations={"attrib_layout_4f": (16 * 64, 16 * 12)},
+    )
+    models = world.model_manager
+    models.load_textured_rectangle("attrib_layout_4f", 10, 10, "red", "tile")
+    order = ["position", "renderer", "failing"]
+    if failure == "full batches":
+        order.remove("failing")
+        for _ in range(16):
+            world.init_entity({"position": (1, 2), "renderer": {"model_key": "tile"}}, order)
+    before = dict(models.models)
+
+    for _ in range(20):
+        with pytest.raises((ZeroDivisionError, MaxBatchException)):
+            world.init_entity({"position": (1, 2), "renderer": dict(sprite, texture="red"), "failing": {}}, order)
+    assert [name for name in models.models if name not in before] == made
+    assert all(models.models[name] is model for name, model in before.items())
+    assert [name for name, entities in models.model_register.items() if name != "tile" and entities] == []
+    assert models.copy_model("tile") in models.models  # and the memory is free again
+
+
 def test_batches_fill_in_order_and_the_longest_parked_is_reused_first(stage):
     stage = stage()
     reds = [stage.add("red") for _ in range(17)]
