@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 namespace plovix {
 namespace {
@@ -39,6 +40,16 @@ bool PooledCompHost::is_in_use(u32 component_index) const {
     return imz_components_ && allocated_zone().is_in_use(component_index);
 }
 
+void PooledCompHost::drop_row_of(u32 entity_id, const std::byte* record) const {
+    if (!aggregator_ || entity_id == no_index || !aggregator_->contains(entity_id)) {
+        return;
+    }
+    const std::span addresses(aggregator_->row_of(entity_id), aggregator_->count());
+    if (std::ranges::find(addresses, record) != addresses.end()) {
+        aggregator_->remove_entity(entity_id);
+    }
+}
+
 u32 PooledCompHost::get_component(const py::Object& zone) {
     const py::Name zone_name(zone, "zone");
     const py::Ref<MemoryZone> store = allocated_zone();
@@ -60,6 +71,7 @@ void PooledCompHost::abandon_slot(u32 component_index) {
     // Found first, since a pool may start afresh once its last slot is free. The block stays the store's.
     const py::Ref<MemoryZone> store = allocated_zone();
     std::byte* const record = store->get_pointer(component_index);
+    drop_row_of(entity_of(component_index), record);
     CompHost::abandon_slot(component_index);
     // A hook that ran meanwhile may have handed the slot out again.
     if (!store->is_in_use(component_index)) {

@@ -43,12 +43,15 @@ protected:
     void require_in_use(u32 component_index) const override { allocated_zone().require_in_use(component_index); }
     void free_slot(u32 component_index) override { allocated_zone().free_slot(component_index); }
     /// Marks the record free as well, which its own `clear_component` would have done: `memrange` takes a record
-    /// that still names its entity for a live one.
+    /// that still names its entity for a live one. The entity's row in the aggregator goes too, if it points to this
+    /// record, as a processor's own `remove_component` would have taken it out.
     void abandon_slot(u32 component_index) override;
 
     [[noreturn]] void raise_not_allocated() const;
 
 private:
+    void drop_row_of(u32 entity_id, const std::byte* record) const;
+
     py::Ref<IndexedMemoryZone> imz_components_;
     py::Ref<ZonedAggregator> aggregator_;
 };

@@ -7,6 +7,7 @@
 namespace plovix {
 
 void bind_samples(py::Module& module);
+void bind_drifter(py::Module& module);
 
 namespace {
 
@@ -33,6 +34,7 @@ void native_tests(py::Module& module) {
     testing::InitGoogleTest();
     module.def("suites", suites).def("run", run, {"suite"});
     bind_samples(module);
+    bind_drifter(module);
 }
 
 }  // namespace modules

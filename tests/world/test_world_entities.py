@@ -142,6 +142,29 @@ def test_an_undone_creation_frees_slots_whose_hooks_raise(base, args, properties
     assert world.id_ledger.get_entity_entry(entity_id)[1 + system.system_index] == 1
 
 
+def test_an_undone_creation_takes_a_processors_row_past_its_raising_hook(ignored):
+    from native_tests import Drifter
+
+    class Raising(Drifter):
+        def remove_component(self, index):
+            raise LookupError("remove_component broke")
+
+    drifter = Raising()
+    world = make_world(PositionSystem2D(), drifter, Scripted(system_id="a"))
+    with pytest.raises(ZeroDivisionError):
+        world.init_entity({"position": (0, 0), "drift": 1, "a": {"made": fail}}, ["position", "drift", "a"])
+    assert "remove_component broke" in ignored()
+    # It has the position slot that the failed entity had, and must not move with the speed that it left.
+    still = world.init_entity({"position": (100, 0)}, ["position"])
+    drifter.update(1)
+    assert world.entities[still].position.x == 100
+    world.remove_entity(still)
+    # The dead entity's id again.
+    moving = world.init_entity({"position": (0, 0), "drift": 3}, ["position", "drift"])
+    drifter.update(1)
+    assert (moving, world.entities[moving].position.x) == (still, 3)
+
+
 def test_a_slot_whose_hook_raises_as_it_is_taken_is_left_free():
     system = breaking(PositionSystem2D)(system_id="broken", size_of_component_block=1)
     world = make_world(system, zones={"general": 4})
