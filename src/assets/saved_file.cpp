@@ -19,20 +19,28 @@ namespace {
 // So many names taken in a row mean that something other than chance takes them.
 constexpr int temporary_name_attempts = 100;
 
-/// Calls a function of `os`. Its OSError becomes the IOError that `open` raises, naming the caller's path:
-/// Python 2.7 tells the two apart, and the temporary file's name means nothing to the caller.
-template <class... A>
-py::Object os_call(const py::Object& path, const py::Object& function, A&&... arguments) {
-    const py::Object os = py::import("os");
+/// Runs `body`, whose OSError becomes the IOError that `open` raises, naming the caller's path: Python 2.7 tells the
+/// two apart, its write errors name no file, and the temporary file's name means nothing to the caller.
+template <class Body>
+auto naming(const py::Object& path, Body body) {
     try {
-        return os.call(function, std::forward<A>(arguments)...);
+        return body();
     } catch (const py::Error& error) {
-        if (!error.matches(py::OSError)) {
+        if (!error.matches(py::OSError) && !error.matches(py::IOError)) {
             throw;
         }
         const py::Object failure = error.instance();
+        if (failure.attr("errno"_name).is_none()) {
+            throw;
+        }
         py::raise(py::Object(py::IOError)(failure.attr("errno"_name), failure.attr("strerror"_name), path));
     }
+}
+
+/// Calls a function of `os`, as `naming` does.
+template <class... A>
+py::Object os_call(const py::Object& path, const py::Object& function, A&&... arguments) {
+    return naming(path, [&] { return py::import("os").call(function, std::forward<A>(arguments)...); });
 }
 
 /// The `os` flags of these names, and O_CLOEXEC where the host has it.
@@ -78,19 +86,21 @@ struct Temporary {
 };
 
 /// A new file beside `path`, which nobody else can have opened: its name cannot be guessed ahead, and a name that
-/// exists already, as a link or anything else, is never opened. It gets the mode that `open` would give it.
-Temporary create_beside(const py::Object& path) {
+/// exists already, as a link or anything else, is never opened. Until it is given `mode`, it is readable by nobody
+/// whom `mode` leaves out.
+Temporary create_beside(const py::Object& path, const std::optional<py::Object>& mode) {
     static std::random_device random;
     const py::Object directory = os_path.call("dirname"_name, path);
     // Only the start of the file's own name, so that any name that a file may have leaves room for the rest.
     const py::Object prefix = py::Object(".") + os_path.call("basename"_name, path).slice(0, 32) + ".";
     const long flags = open_flags({&"O_WRONLY"_name, &"O_CREAT"_name, &"O_EXCL"_name, &"O_NOFOLLOW"_name});
+    const u32 permissions = mode ? mode->as<u32>() & 0777u : 0666u;
     for (int attempt = 1;; ++attempt) {
         char suffix[24];
         std::snprintf(suffix, sizeof suffix, "%08x%08x.tmp", random(), random());
         const py::Object beside = os_path.call("join"_name, directory, prefix + std::string(suffix));
         try {
-            return {beside, os_call(path, "open"_name, beside, flags, 0666)};
+            return {beside, os_call(path, "open"_name, beside, flags, permissions)};
         } catch (const py::Error& error) {
             if (attempt == temporary_name_attempts || !error.matches(py::IOError) ||
                 !error.instance().attr("errno"_name).equals(EEXIST)) {
@@ -100,29 +110,40 @@ Temporary create_beside(const py::Object& path) {
     }
 }
 
-/// An open file object for the temporary, with the old file's mode if there is one.
-py::Object opened(const Temporary& temporary, const py::Object& path, const std::optional<py::Object>& mode) {
+/// An open file object for `fd`, with `mode` if there is one.
+py::Object opened(const py::Object& fd, const py::Object& path, const std::optional<py::Object>& mode) {
     try {
         if (mode) {
-            os_call(path, "fchmod"_name, temporary.fd, *mode);
+            os_call(path, "fchmod"_name, fd, *mode);
         }
-        return os_call(path, "fdopen"_name, temporary.fd, "wb");
+        return os_call(path, "fdopen"_name, fd, "wb");
     } catch (...) {
-        os_call(path, "close"_name, temporary.fd);
+        os_call(path, "close"_name, fd);
         throw;
     }
+}
+
+/// Writes all of `bytes` to the open file `fd` and closes it. `then` runs on the file before it is closed.
+template <class Then>
+void write_all(const py::Object& fd, const py::Object& path, const std::optional<py::Object>& mode,
+               const py::Bytes& bytes, Then then) {
+    const py::Object file = opened(fd, path, mode);
+    naming(path, [&] {
+        return using_file(file, [&](const py::Object& open_file) {
+            open_file.call("write"_name, bytes);
+            open_file.call("flush"_name);
+            return then(open_file);
+        });
+    });
 }
 
 /// Writes the file beside `path` and renames it over `path`, which may be a link: the link is replaced, and what it
 /// points to is left alone.
 void replace_file(const py::Object& path, const std::optional<py::Object>& mode, const py::Bytes& bytes) {
-    const Temporary temporary = create_beside(path);
+    const Temporary temporary = create_beside(path, mode);
     try {
-        using_file(opened(temporary, path, mode), [&](const py::Object& file) {
-            file.call("write"_name, bytes);
-            file.call("flush"_name);
-            return os_call(path, "fsync"_name, file.call("fileno"_name));
-        });
+        write_all(temporary.fd, path, mode, bytes,
+                  [&](const py::Object& file) { return os_call(path, "fsync"_name, file.call("fileno"_name)); });
         os_call(path, "rename"_name, temporary.path, path);
     } catch (...) {
         try {
@@ -132,6 +153,13 @@ void replace_file(const py::Object& path, const std::optional<py::Object>& mode,
         }
         throw;
     }
+}
+
+/// Writes into what is at `path` as `open(path, "wb")` would, but never through a link.
+void write_in_place(const py::Object& path, const py::Bytes& bytes) {
+    const long flags = open_flags({&"O_WRONLY"_name, &"O_CREAT"_name, &"O_TRUNC"_name, &"O_NOFOLLOW"_name});
+    write_all(os_call(path, "open"_name, path, flags, 0666), path, std::nullopt, bytes,
+              [](const py::Object&) { return py::none(); });
 }
 
 }  // namespace
@@ -156,7 +184,7 @@ void write_saved_file(const py::Object& path, const py::Object& data) {
         }
     }
     // A device is never replaced, and a directory or a missing folder fails under the caller's own name.
-    with_file(path, "wb", [&](const py::Object& file) { return file.call("write"_name, bytes); });
+    write_in_place(path, bytes);
 }
 
 py::Object read_saved_file(const py::Object& path) {

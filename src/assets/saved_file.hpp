@@ -8,7 +8,9 @@ namespace plovix {
 
 /// Writes what Python 2.7's `cPickle.dump` writes, as `pickle_plain_data` does. The file is written beside
 /// its place and then renamed, so a failure leaves an older one whole, and a symbolic link at `path` is replaced
-/// rather than written through. A replaced file keeps its mode. Data that `read_saved_file` would refuse is
+/// rather than written through. A replaced file keeps its mode, and the new one is never readable by more users
+/// meanwhile. What is neither a file nor a link, such as a device, is written in place, never through a link.
+/// Every failure of the file system is an IOError naming `path`. Data that `read_saved_file` would refuse is
 /// refused here.
 void write_saved_file(const py::Object& path, const py::Object& data);
 

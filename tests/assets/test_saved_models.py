@@ -3,6 +3,7 @@ import errno
 import os
 import pickle
 import random
+import stat
 
 import pytest
 
@@ -184,10 +185,11 @@ def test_a_save_that_fails_while_writing_leaves_the_old_file_whole(tmpdir):
         "manager = manager_with_ship()\n"
         "resource.setrlimit(resource.RLIMIT_FSIZE, (100, 100))\n"
         "try: manager.pickle_model('ship', sys.argv[1])\n"
-        "except IOError: print('disk full')"
+        "except IOError as error: print('disk full: %d %s' % (error.errno, error.filename))"
     )
     here = os.path.dirname(__file__)
-    assert "disk full" in run_python("-c", script, str(tmpdir), here, os.path.dirname(here))
+    printed = run_python("-c", script, str(tmpdir), here, os.path.dirname(here))
+    assert "disk full: {} {}".format(errno.EFBIG, tmpdir / "ship.pxm") in printed
     assert [path.read() for path in tmpdir.listdir()] == ["old"]
 
 
@@ -227,6 +229,36 @@ def test_a_save_replaces_what_stands_at_its_name_and_nothing_else(manager, tmpdi
     assert [(path.basename, path.read(), path.stat().mode & 0o777) for path in outside.listdir()] == (
         [("real", "outside", 0o600)] if before is link_to_outside_file else []
     )
+
+
+@pytest.mark.parametrize("mode", [0o600, 0o604], ids=oct)
+def test_a_new_file_is_never_more_readable_than_the_one_it_replaces(manager, tmpdir, umask, monkeypatch, mode):
+    target = tmpdir / "ship.pxm"
+    target.write("old")
+    target.chmod(mode)
+    seen, real_open = [], os.open
+
+    def watched(*arguments):
+        fd = real_open(*arguments)
+        seen.append(os.fstat(fd).st_mode & 0o777)
+        return fd
+
+    monkeypatch.setattr(os, "open", watched)
+    manager.pickle_model("ship", str(tmpdir))
+    assert seen and [each for each in seen if each & ~mode] == [] and target.stat().mode & 0o777 == mode
+
+
+def test_a_link_that_takes_the_place_of_a_fifo_is_not_followed(manager, tmpdir, monkeypatch):
+    folder, outside = tmpdir.mkdir("folder"), tmpdir.mkdir("outside")
+    (outside / "real").write("outside")
+    target = folder / "ship.pxm"
+    target.mksymlinkto(outside / "real")
+    # What a look at the name gives just before a link is swapped in.
+    fifo, real_lstat = os.stat_result((stat.S_IFIFO | 0o644,) + (0,) * 9), os.lstat
+    monkeypatch.setattr(os, "lstat", lambda path: fifo if path == str(target) else real_lstat(path))
+    failed = pytest.raises(IOError, manager.pickle_model, "ship", str(folder))
+    assert (failed.value.errno, failed.value.filename) == (errno.ELOOP, str(target))
+    assert (outside / "real").read() == "outside" and folder.listdir() == [target]
 
 
 def test_a_save_opens_no_name_that_another_could_have_prepared(manager, tmpdir, monkeypatch):

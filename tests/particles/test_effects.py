@@ -1,5 +1,6 @@
 """An emitter's parameters, the prototypes, their files and the editor's schema. None of it needs a world."""
 
+import errno
 import os
 import pickle
 
@@ -212,6 +213,12 @@ def test_a_failed_save_leaves_the_old_file(tmpdir):
     with pytest.raises(AttributeError):
         EmitterSystem().pickle_effect(None, str(path))
     assert (tmpdir.listdir(), path.read()) == ([path], "old")
+
+
+def test_a_device_that_is_full_fails_under_its_own_name():
+    with pytest.raises(IOError) as failed:
+        EmitterSystem().pickle_effect(ParticleEmitter("e"), "/dev/full")
+    assert (failed.value.errno, failed.value.filename) == (errno.ENOSPC, "/dev/full")
 
 
 def test_a_save_replaces_a_link_and_leaves_a_planted_file(system, tmpdir):
