@@ -18,7 +18,7 @@ void camerarig(py::Module& module) {
     py::Class<CameraRig, CompHost> camera(
         module, "CameraRig",
         "The camera. The systems under it are drawn from `-camera_pos` over its size times `camera_scale`. It follows "
-        "`entity_to_focus`, stays within `currentmap`, pans with one finger and, with `do_touch_zoom`, zooms with "
+        "`entity_to_focus` and pans with one finger, both within `currentmap`, and with `do_touch_zoom` zooms with "
         "two.");
     camera.attribute("system_id", kivy::StringProperty("default_camerarig"))
         .attribute("do_scroll_lock", kivy::BooleanProperty(true))
