@@ -1,5 +1,7 @@
 import os
 
+import pytest
+
 from support import ROOT, run_python
 
 
@@ -17,3 +19,9 @@ def test_the_game_in_the_readme(window, tmpdir):
         game = readme.read().split(b"```python\n")[1].split(b"```")[0]
     (tmpdir / "rocks.py").write_binary(game)
     play("rocks", str(tmpdir / "rocks.py"))
+
+
+@pytest.mark.parametrize("world", ["first", "particles"])
+def test_the_guides_snippets_run_together(window, world):
+    output = run_python(os.path.join(os.path.dirname(__file__), "guide.py"), world, cwd=ROOT)
+    assert "read to the end" in output
