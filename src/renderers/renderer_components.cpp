@@ -114,10 +114,11 @@ void Renderer::init_component(u32 component_index, u32 entity_id, const py::Name
         model_key = py::Name(model_key, "model_key");
     }
     const py::Ref<VertexModel> model = manager.drawable_model(model_key);
+    // Noted only for a slot that is in use, which is freed, and so cleared, before it is handed out again.
+    require_in_use(component_index);
     if (sprite.copy && manager.model_count() > models_before) {
         made_copies_.insert_or_assign(component_index, MadeCopy{model_key.as<py::Name>(), model});
     }
-    require_in_use(component_index);
     require_idle();
     unregister(record(component_index));
     manager.register_entity(entity_id, {attr("system_id"_name), "system_id"}, model->name());
