@@ -13,6 +13,8 @@ constinit const py::Global debug{CompHost::python_module, "debug"};
 constinit const py::Global Component{CompHost::python_module, "Component"};
 constinit const py::Global Logger{CompHost::python_module, "Logger"};
 
+constexpr const char* creating = "plovix_core.systems.comphost.CompHost.create_component";
+
 }  // namespace
 
 void CompHost::init(const py::Kwargs& kwargs) {
@@ -60,6 +62,8 @@ py::Object CompHost::create_component(u32 entity_id, const py::Name& zone, const
     const auto system_index = attr("system_index"_name).as<u32>();
     const EntityRow row = ledger->row(entity_id);
     const u32 earlier = row.component(system_index);
+    const auto entity = ledger->memory_index().view(entity_id).as<Entity>();
+    const Creation::Scope creation(entity->creation);
 
     py::Object taken = call_method("get_component"_name, zone);
     const auto index = taken.as<u32>();
@@ -71,20 +75,26 @@ py::Object CompHost::create_component(u32 entity_id, const py::Name& zone, const
         if (row.has_column(system_index)) {
             row.set_component(system_index, earlier);
         }
+        creation.undo(creating);
         throw;
     }
     return taken;
 }
 
 void CompHost::discard_component(u32 component_index) {
-    const ScopedValue discarding(discarding_, component_index);
     // Not by name: a game's own `remove_component` is written for components that were finished.
     if (is_in_use(component_index)) {
-        py::ignoring_errors("plovix_core.systems.comphost.CompHost.create_component",
-                            [&] { remove_component(component_index); });
+        py::ignoring_errors(creating, [&] { remove_component(component_index); });
     }
     if (is_in_use(component_index)) {
         abandon_slot(component_index);
+    }
+}
+
+void CompHost::note_undo(u32 entity_id, Creation::Undo undo) const {
+    const auto ledger = arenacore().attr("id_ledger"_name).as<IdLedger>();
+    if (ledger->is_active(entity_id)) {
+        ledger->memory_index().view(entity_id).as<Entity>()->creation.note(std::move(undo));
     }
 }
 

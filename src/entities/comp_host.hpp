@@ -61,12 +61,13 @@ protected:
     virtual void free_slot(u32 component_index);
     /// Takes a slot out of its entity's row and frees it, for a component whose hooks may not all have run.
     virtual void abandon_slot(u32 component_index);
+    /// For `init_component`: how to take back what it made for the entity beyond its component, should the entity's
+    /// creation fail.
+    void note_undo(u32 entity_id, Creation::Undo undo) const;
     /// The entity in whose row the slot is entered, or `no_index`.
     u32 entity_of(u32 component_index) const {
         return component_index < entries_.size() ? entries_[component_index].entity_id : no_index;
     }
-    /// Whether `create_component` is taking this slot's component apart, since it could not finish it.
-    bool is_discarding(u32 component_index) const { return discarding_ == component_index; }
 
 private:
     /// Where an entity's row holds a component.
@@ -90,7 +91,6 @@ private:
     // and removing that entity would free the slot again, under whoever has it by then.
     std::vector<Entry> entries_;
     py::Ref<IdLedger> ledger_;
-    u32 discarding_ = no_index;
     u32 times_deleted_ = 0;  // a callback that was scheduled under an earlier count does nothing
     bool initialising_ = false;
     bool placement_postponed_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "entities/creation.hpp"
 #include "entities/entity_row.hpp"
 #include "entities/host_registry.hpp"
 #include "memory/record_view.hpp"
@@ -44,8 +45,7 @@ public:
     // The world holds these up while it calls the entity's systems, whose hooks may try to remove it.
     bool being_created = false;
     bool being_removed = false;
-    /// While a failed creation takes the entity's components apart.
-    bool being_abandoned = false;
+    Creation creation;
 };
 
 }  // namespace plovix

@@ -17,12 +17,15 @@ std::array<std::array<double, 2>, 4> corners_of(double left, double bottom, doub
 
 }  // namespace
 
+u64 VertexModel::next_serial_ = 0;
+
 VertexModel::VertexModel(u32 vert_count, u32 index_count, FormatConfig& config, Buffer& index_buffer,
                          Buffer& vertex_buffer, py::Name name)
     : indices_(index_buffer, index_count, sizeof(u16), alignof(u16)),
       vertices_(vertex_buffer, vert_count, config.size(), 1),
       format_config_(config),
-      name_(std::move(name)) {
+      name_(std::move(name)),
+      serial_(next_serial_++) {
     count_indexed_vertices();
 }
 

@@ -33,6 +33,11 @@ public:
     MemoryBlock& indices_block() const { return indices_.block(); }
     FormatConfig& format_config() const { return *format_config_; }
     const py::Name& name() const { return name_; }
+    /// Models are numbered as they are made, so that a caller can tell a model that its call made from one that was
+    /// there before, without holding either.
+    u64 serial() const { return serial_; }
+    /// The serial that the next model will have.
+    static u64 next_serial() { return next_serial_; }
 
     /// Each keeps what fits and zeroes what is new. If it throws, nothing has changed.
     void set_vertex_count(u32 count) { vertices_.resize(count); }
@@ -82,6 +87,9 @@ private:
     u32 vertices_indexed_ = 0;  // one more than the highest index
     py::Ref<FormatConfig> format_config_;
     py::Name name_;
+    u64 serial_;
+
+    static u64 next_serial_;
 };
 
 /// Raised for a value with more or fewer components than its attribute.

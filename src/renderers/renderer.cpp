@@ -37,9 +37,6 @@ void Renderer::references(py::Visitor& visit) {
     PooledCompHost::references(visit);
     visit(batch_manager_, update_trigger_, std::as_const(records_));
     models_.references(visit);
-    for (const auto& [index, made] : made_copies_) {
-        visit(made.model);
-    }
 }
 
 void Renderer::require_idle() const {

@@ -89,16 +89,6 @@ private:
     std::vector<RenderStruct*> refresh_batches(bool write) const;
     void rebatch_resized(const std::vector<RenderStruct*>& resized);
 
-    /// A model that `init_component` made of its own for a slot's entity, under the name that it has in the
-    /// model manager.
-    struct MadeCopy {
-        py::Name name;
-        py::Ref<VertexModel> model;
-    };
-    std::optional<MadeCopy> made_copy(u32 component_index) const;
-    /// Unloads the copy if the creation that made it is being undone, and no entity draws it.
-    void withdraw_copy(const MadeCopy& made, u32 component_index, u32 entity_id) const;
-
     void unregister(const RenderStruct& record) const;
     RenderStruct& record_of(u32 entity_id) const;
     void request_redraw() const;
@@ -109,8 +99,6 @@ private:
     py::Object update_trigger_;
     FrameFormat::Write write_frame_ = nullptr;
     ModelHolds models_;
-    // By slot, until it is cleared.
-    std::unordered_map<u32, MadeCopy> made_copies_;
     // The zone that `imz_components` has, but out of the collector's reach: the destructor needs it.
     py::Ref<MemoryZone> records_;
     bool changing_ = false;

@@ -103,7 +103,7 @@ void Renderer::init_component(u32 component_index, u32 entity_id, const py::Name
                               const py::Object& args) {
     const SpriteArguments sprite(args);
     const WorldModels manager(arenacore());
-    const std::size_t models_before = manager.model_count();
+    const u64 first_new = VertexModel::next_serial();
     py::Object model_key = sprite.model_key;
     if (model_key.is_none()) {
         model_key = load_rectangle(manager, py::Name(attr("model_format"_name), "format_name"), sprite);
@@ -114,11 +114,13 @@ void Renderer::init_component(u32 component_index, u32 entity_id, const py::Name
         model_key = py::Name(model_key, "model_key");
     }
     const py::Ref<VertexModel> model = manager.drawable_model(model_key);
-    // Noted only for a slot that is in use, which is freed, and so cleared, before it is handed out again.
-    require_in_use(component_index);
-    if (sprite.copy && manager.model_count() > models_before) {
-        made_copies_.insert_or_assign(component_index, MadeCopy{model_key.as<py::Name>(), model});
+    if (sprite.copy && model->serial() >= first_new) {
+        // The game never learnt the copy's name, so nothing else would unload it.
+        note_undo(entity_id, [manager, name = model_key.as<py::Name>(), serial = model->serial()] {
+            manager.unload_if_unused(name, serial);
+        });
     }
+    require_in_use(component_index);
     require_idle();
     unregister(record(component_index));
     manager.register_entity(entity_id, {attr("system_id"_name), "system_id"}, model->name());
@@ -142,9 +144,6 @@ RenderStruct& Renderer::_init_component(u32 component_index, u32 entity_id, bool
 
 void Renderer::clear_component(u32 component_index) {
     RenderStruct& cleared = record(component_index);
-    if (!made_copies_.empty()) [[unlikely]] {
-        made_copies_.erase(component_index);
-    }
     if (!cleared.model) {
         cleared = RenderStruct();
         return;
@@ -163,50 +162,20 @@ void Renderer::remove_component(u32 component_index) {
     require_in_use(component_index);
     const py::Ref<MemoryZone> held_for_the_record = allocated_zone();
     RenderStruct& removed = record(component_index);
-    // Taken now, since clearing forgets them.
-    const std::optional<MadeCopy> made = made_copy(component_index);
-    const u32 owner = entity_of(component_index);
     if (removed.is_batched()) {
         _unbatch_entity(removed.entity_id, removed);
     }
     unregister(removed);
     PooledCompHost::remove_component(component_index);
-    if (made) {
-        withdraw_copy(*made, component_index, owner);
-    }
 }
 
 void Renderer::abandon_slot(u32 component_index) {
     const RenderStruct& left = record(component_index);
     const u32 entity_id = left.entity_id;
     const std::optional<py::Name> model_name = left.model ? std::optional(left.model->name()) : std::nullopt;
-    const std::optional<MadeCopy> made = made_copy(component_index);
-    const u32 owner = entity_of(component_index);
     PooledCompHost::abandon_slot(component_index);
     if (model_name) {
         WorldModels(arenacore()).unregister_leftover(entity_id, {attr("system_id"_name), "system_id"}, *model_name);
-    }
-    if (made) {
-        withdraw_copy(*made, component_index, owner);
-    }
-}
-
-std::optional<Renderer::MadeCopy> Renderer::made_copy(u32 component_index) const {
-    if (made_copies_.empty()) [[likely]] {
-        return std::nullopt;
-    }
-    const auto found = made_copies_.find(component_index);
-    return found == made_copies_.end() ? std::nullopt : std::optional(found->second);
-}
-
-// The game never learnt the copy's name, so nothing else would ever unload it.
-void Renderer::withdraw_copy(const MadeCopy& made, u32 component_index, u32 entity_id) const {
-    const bool undone =
-        is_discarding(component_index) ||
-        (entity_id != no_index &&
-         arenacore().attr("entities"_name).as<IndexedMemoryZone>()->view(entity_id).as<Entity>()->being_abandoned);
-    if (undone) {
-        WorldModels(arenacore()).unload_if_unused(made.name, *made.model);
     }
 }
 

@@ -47,9 +47,10 @@ void WorldModels::unregister_entity(u32 entity_id, const py::Name& model_name) c
     }
 }
 
-void WorldModels::unload_if_unused(const py::Name& name, const VertexModel& model) const {
+void WorldModels::unload_if_unused(const py::Name& name, u64 serial) const {
     const std::optional<py::Object> loaded = manager_->models().find(name);
-    if (!loaded || !loaded->is(model.self()) || manager_->registrations().lists_any(name)) {
+    const py::Ref<VertexModel> model = loaded ? py::try_cast<VertexModel>(*loaded) : py::Ref<VertexModel>();
+    if (!model || model->serial() != serial || manager_->registrations().lists_any(name)) {
         return;
     }
     if (is_subclass_) {

@@ -20,10 +20,8 @@ public:
     /// alone, since another renderer's of the same entity and model cannot be told apart from it.
     void unregister_leftover(u32 entity_id, const py::Name& system_id, const py::Name& model_name) const;
 
-    /// Unloads the model of that name if it is still `model` and no entity is registered with it.
-    void unload_if_unused(const py::Name& name, const VertexModel& model) const;
-    /// A copy that leaves the count as it was has made no model of its own.
-    std::size_t model_count() const { return manager_->models().size(); }
+    /// Unloads the model of that name if it is still the one of that serial, and no entity is registered with it.
+    void unload_if_unused(const py::Name& name, u64 serial) const;
 
     bool keep_name(const py::Name& name) const { return manager_->keep_name(name); }
     void give_up_name(const py::Name& name) const { manager_->give_up_name(name); }

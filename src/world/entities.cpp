@@ -64,9 +64,8 @@ void free_row(const ArenaCore& world, IdLedger& ledger, Entity& entity) {
 
 /// The caller gets the error that ended the creation, so any further one can only be printed.
 void abandon_entity(const ArenaCore& world, IdLedger& ledger, const HostRegistry& registry, Entity& entity,
-                    std::span<const Reached> reached) {
+                    std::span<const Reached> reached, const Creation::Scope& creation) {
     constexpr const char* operation = "plovix_core.arenacore.ArenaCore.init_entity";
-    const ScopedFlag being_abandoned(entity.being_abandoned);
     for (const Reached& system : std::views::reverse(reached)) {
         py::ignoring_errors(operation, [&] { remove_component(registry, entity, system.system_id); });
         // A hook that raised has left the slot taken, and the row is about to go.
@@ -78,6 +77,7 @@ void abandon_entity(const ArenaCore& world, IdLedger& ledger, const HostRegistry
             }
         });
     }
+    creation.undo(operation);
     py::ignoring_errors(operation, [&] { free_row(world, ledger, entity); });
 }
 
@@ -101,6 +101,7 @@ u32 ArenaCore::init_entity(const std::optional<py::Dict>& components_to_use, con
     entity->set_load_order(component_order);
     entity->host_registry = registry;
     const ScopedFlag being_created(entity->being_created);
+    const Creation::Scope creation(entity->creation);
     // A hook may change the list while it is walked, so each id is checked as it is reached, and a failed creation
     // takes apart what it reached and not what the list names by then.
     std::vector<Reached> reached;
@@ -121,7 +122,7 @@ u32 ArenaCore::init_entity(const std::optional<py::Dict>& components_to_use, con
                                py::format("Plovix: Entity {} created with components: {}", entity_id, made));
         }
     } catch (...) {
-        abandon_entity(*this, *ledger, *registry, *entity, reached);
+        abandon_entity(*this, *ledger, *registry, *entity, reached, creation);
         throw;
     }
     return entity->id();

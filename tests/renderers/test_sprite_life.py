@@ -185,7 +185,7 @@ def test_a_failed_creation_takes_the_sprite_off_its_model_whatever_its_renderer_
     ],
     ids=["copy", "named copy", "copy of a model", "shared"],
 )
-@pytest.mark.parametrize("failure", ["later system", "and a raising renderer", "full batches"])
+@pytest.mark.parametrize("failure", ["later system", "and a raising renderer", "full batches", "by create_component"])
 def test_a_failed_creation_unloads_the_copy_that_it_made(textures, ignored, sprite, made, failure):
     class Raising(Renderer):
         def remove_component(self, index):
@@ -208,19 +208,74 @@ def test_a_failed_creation_unloads_the_copy_that_it_made(textures, ignored, spri
     models = world.model_manager
     models.load_textured_rectangle("attrib_layout_4f", 10, 10, "red", "tile")
     order = ["position", "renderer", "failing"]
-    if failure == "full batches":
+    if failure in ("full batches", "by create_component"):
         order.remove("failing")
         for _ in range(16):
             world.init_entity({"position": (1, 2), "renderer": {"model_key": "tile"}}, order)
+    lone = world.init_entity({"position": (1, 2)}, ["position"])
     before = dict(models.models)
 
     for _ in range(20):
         with pytest.raises((ZeroDivisionError, MaxBatchException)):
-            world.init_entity({"position": (1, 2), "renderer": dict(sprite, texture="red"), "failing": {}}, order)
+            if failure == "by create_component":
+                sprites.create_component(lone, "general", dict(sprite, texture="red"))
+            else:
+                world.init_entity({"position": (1, 2), "renderer": dict(sprite, texture="red"), "failing": {}}, order)
     assert [name for name in models.models if name not in before] == made
     assert all(models.models[name] is model for name, model in before.items())
     assert [name for name, entities in models.model_register.items() if name != "tile" and entities] == []
     assert models.copy_model("tile") in models.models  # and the memory is free again
+
+
+def copies_world(manager=ModelManager, **renderer):
+    """A world with room for sixteen rectangles besides the model "tile", and its renderer."""
+    sprites = small_renderer(**renderer)
+    world = make_world(PositionSystem2D(), sprites, zones={"general": 64})
+    world.model_manager = manager()
+    world.model_manager.allocate(world.master_buffer, {"attrib_layout_4f": (17 * 64, 17 * 12)})
+    world.model_manager.load_textured_rectangle("attrib_layout_4f", 10, 10, "red", "tile")
+    return world, sprites
+
+
+def test_a_copy_that_the_game_unloads_gives_its_memory_back_while_its_entity_lives(textures):
+    world = copies_world()[0]
+    models = world.model_manager
+    entity_ids = []
+    for _ in range(40):
+        entity_ids.append(
+            world.init_entity(
+                {"position": (1, 2), "renderer": {"model_key": "tile", "copy": True}}, ["position", "renderer"]
+            )
+        )
+        sprite = world.entities[entity_ids[-1]].renderer
+        copy = sprite.model.name
+        sprite.model = "tile"
+        models.unload_model(copy)
+    assert list(models.models) == ["tile"] and len(models.model_register["tile"]) == 40
+    # And the game goes on: its entities leave, and their model stays with the game.
+    for entity_id in entity_ids:
+        world.remove_entity(entity_id)
+    assert list(models.models) == ["tile"] and live(world.entities) == []
+
+
+def test_a_failed_creation_unloads_no_model_that_was_there_before_its_copy(textures):
+    class Pooling(ModelManager):
+        """Hands out a spare made before, and makes the next spare meanwhile."""
+
+        def copy_model(self, model_to_copy, model_name=None):
+            self.load_textured_rectangle("attrib_layout_4f", 10, 10, "red", "spare%d" % len(self.models))
+            return "spare"
+
+    world, sprites = copies_world(Pooling, max_batches=1)
+    models = world.model_manager
+    models.load_textured_rectangle("attrib_layout_4f", 10, 10, "red", "spare")
+    for _ in range(16):
+        world.init_entity({"position": (1, 2), "renderer": {"model_key": "tile"}}, ["position", "renderer"])
+    lone = world.init_entity({"position": (1, 2)}, ["position"])
+    for _ in range(3):
+        with pytest.raises(MaxBatchException):
+            sprites.create_component(lone, "general", {"model_key": "tile", "copy": True})
+    assert sorted(models.models) == ["spare", "spare2", "spare3", "spare4", "tile"]
 
 
 def test_batches_fill_in_order_and_the_longest_parked_is_reused_first(stage):
