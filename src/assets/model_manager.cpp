@@ -100,12 +100,12 @@ void ModelManager::give_up_name(const py::Name& name) {
     }
 }
 
-// Loads through a subclass's `load_model`, and takes a new model back if it cannot be filled.
+// Loads through a subclass's `load_model`, and takes the model back if it cannot be filled and this call made it.
 template <class Fill>
 py::Name ModelManager::load_and_fill(const py::Name& format_name, u32 vertex_count, u32 index_count,
                                      const py::Name& name, bool do_copy, Fill fill) {
     const std::optional<py::Object> copy_count = key_counts_.find(name);
-    const std::size_t models_before = models_.size();
+    const u64 first_new = VertexModel::next_serial();
     const py::Name stored_name =
         self().type().is(py::class_of<ModelManager>())
             ? load_model(format_name, vertex_count, index_count, name, do_copy)
@@ -115,12 +115,16 @@ py::Name ModelManager::load_and_fill(const py::Name& format_name, u32 vertex_cou
     try {
         fill(*loaded);
     } catch (...) {
-        if (models_.size() > models_before) {
-            models_.call("pop"_name, stored_name, py::none());
+        // A subclass may hand out a model from before, which others use, and make new ones that it keeps.
+        if (loaded->serial() >= first_new) {
+            if (const std::optional<py::Object> stored = models_.find(stored_name);
+                stored && stored->is(loaded->self())) {
+                models_.del_item(stored_name);
+            }
             key_counts_.call("pop"_name, stored_name, py::none());
-        }
-        if (copy_count) {
-            key_counts_.set_item(name, *copy_count);
+            if (copy_count) {
+                key_counts_.set_item(name, *copy_count);
+            }
         }
         throw;
     }

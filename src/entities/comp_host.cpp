@@ -62,8 +62,13 @@ py::Object CompHost::create_component(u32 entity_id, const py::Name& zone, const
     const auto system_index = attr("system_index"_name).as<u32>();
     const EntityRow row = ledger->row(entity_id);
     const u32 earlier = row.component(system_index);
+    // A row without an entity is nobody's creation, and an entity that takes it meanwhile starts its own.
+    const bool for_entity = row.is_active();
     const auto entity = ledger->memory_index().view(entity_id).as<Entity>();
-    const Creation::Scope creation(entity->creation);
+    std::optional<Creation::Scope> creation;
+    if (for_entity) {
+        creation.emplace(*entity);
+    }
 
     py::Object taken = call_method("get_component"_name, zone);
     const auto index = taken.as<u32>();
@@ -72,12 +77,16 @@ py::Object CompHost::create_component(u32 entity_id, const py::Name& zone, const
         call_method("init_component"_name, taken, entity_id, zone, args);
     } catch (...) {
         discard_component(index);
-        if (row.has_column(system_index)) {
+        if (creation) {
+            creation->undo(creating);
+        }
+        // Unless something else has taken the entry, or another entity the row: the entity stays while it is created.
+        if (row.has_column(system_index) && row.component(system_index) == no_index && row.is_active() == for_entity) {
             row.set_component(system_index, earlier);
         }
-        creation.undo(creating);
         throw;
     }
+    entity->creation.note_component(self(), index);
     return taken;
 }
 
@@ -89,6 +98,19 @@ void CompHost::discard_component(u32 component_index) {
     if (is_in_use(component_index)) {
         abandon_slot(component_index);
     }
+}
+
+void CompHost::take_back(u32 component_index, u32 entity_id) {
+    if (entity_of(component_index) != entity_id) {
+        return;
+    }
+    try {
+        call_method("remove_component"_name, component_index);
+    } catch (...) {
+        free_leftover(component_index, entity_id);
+        throw;
+    }
+    free_leftover(component_index, entity_id);
 }
 
 void CompHost::note_undo(u32 entity_id, Creation::Undo undo) const {

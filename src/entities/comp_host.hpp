@@ -29,6 +29,9 @@ public:
     /// For an undo that a raising hook cut short: frees what is left of the component, through `free_slot`, unless
     /// its slot is free already or has gone to another entity meanwhile.
     void free_leftover(u32 component_index, u32 entity_id);
+    /// For a creation that failed after this system finished a component for it: removes the component, by name, and
+    /// frees what a raising hook leaves of it. Does nothing if it has left the entity meanwhile.
+    void take_back(u32 component_index, u32 entity_id);
 
     void on_camerarig(const py::Object& instance, const py::Object& value);
     /// Sets `camerarig` to the id of the camera under which the system already is, without moving it.
@@ -61,8 +64,8 @@ protected:
     virtual void free_slot(u32 component_index);
     /// Takes a slot out of its entity's row and frees it, for a component whose hooks may not all have run.
     virtual void abandon_slot(u32 component_index);
-    /// For `init_component`: how to take back what it made for the entity beyond its component, should the entity's
-    /// creation fail.
+    /// For `init_component`: how to take back what it made for the entity beyond its component, should the call that
+    /// creates the component, or one around it, fail.
     void note_undo(u32 entity_id, Creation::Undo undo) const;
     /// The entity in whose row the slot is entered, or `no_index`.
     u32 entity_of(u32 component_index) const {

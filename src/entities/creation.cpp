@@ -1,29 +1,40 @@
 #include "entities/creation.hpp"
 
+#include <cassert>
+#include <iterator>
 #include <ranges>
-#include <utility>
 
+#include "entities/comp_host.hpp"
 #include "python/error.hpp"
 
 namespace plovix {
 
-Creation::Scope::Scope(Creation& creation) : creation_(creation), outermost_(!std::exchange(creation.open_, true)) {}
+Creation::Scope::Scope(Entity& entity) : entity_(entity), first_note_(entity.creation.notes_.size()) {
+    ++entity.creation.depth_;
+}
 
 Creation::Scope::~Scope() {
-    if (outermost_) {
-        creation_.open_ = false;
-        creation_.undos_.clear();
+    Creation& creation = entity_.creation;
+    if (--creation.depth_ == 0) {
+        creation.notes_.clear();
     }
 }
 
 void Creation::Scope::undo(const char* operation) const {
-    if (!outermost_) {
-        return;
-    }
-    // Taken out first: an undo calls into Python, which may note more.
-    const std::vector<Undo> undos = std::exchange(creation_.undos_, {});
-    for (const Undo& undo : std::views::reverse(undos)) {
-        py::ignoring_errors(operation, undo);
+    std::vector<std::variant<Given, Undo>>& notes = entity_.creation.notes_;
+    assert(first_note_ <= notes.size());  // calls inside this one have returned, and taken back no more than theirs
+    // Taken out first: what is undone calls into Python, which may note more.
+    const auto first = notes.begin() + static_cast<std::ptrdiff_t>(first_note_);
+    const std::vector made(std::make_move_iterator(first), std::make_move_iterator(notes.end()));
+    notes.erase(first, notes.end());
+    for (const std::variant<Given, Undo>& note : std::views::reverse(made)) {
+        py::ignoring_errors(operation, [&] {
+            if (const Given* given = std::get_if<Given>(&note)) {
+                given->system.as<CompHost>()->take_back(given->component_index, entity_.id());
+            } else {
+                std::get<Undo>(note)();
+            }
+        });
     }
 }
 

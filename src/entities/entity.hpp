@@ -42,10 +42,10 @@ private:
 public:
     /// Set by the world when the row is first used.
     py::Ref<HostRegistry> host_registry;
-    // The world holds these up while it calls the entity's systems, whose hooks may try to remove it.
-    bool being_created = false;
-    bool being_removed = false;
+    /// Open while a creation of the entity runs, which holds its row: the entity cannot be removed meanwhile.
     Creation creation;
+    // Held up while the world calls the entity's systems, whose hooks may try to remove it again.
+    bool being_removed = false;
 };
 
 }  // namespace plovix

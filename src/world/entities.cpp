@@ -10,23 +10,17 @@
 namespace plovix {
 namespace {
 
-/// A system that a creation has reached, whose component it may have to take apart.
-struct Reached {
-    u32 system_index;
-    py::Name system_id;
-};
-
 /// Refuses a system without components, and one reached before: its second component would take the first one's
 /// entry in the row, and the first slot would never be freed.
-void reach_component_system(const HostRegistry& registry, std::vector<Reached>& reached, const py::Name& system_id) {
+void reach_component_system(const HostRegistry& registry, std::vector<u32>& reached, const py::Name& system_id) {
     const u32 index = registry.get_system_index(system_id);
     if (index >= registry.system_count()) {
         py::raise(py::ValueError, "the system {!r} has no components", system_id);
     }
-    if (std::ranges::find(reached, index, &Reached::system_index) != reached.end()) {
+    if (std::ranges::find(reached, index) != reached.end()) {
         py::raise(py::ValueError, "component_order names {!r} twice", system_id);
     }
-    reached.push_back({index, system_id});
+    reached.push_back(index);
 }
 
 /// Does nothing if the component is gone already, or its system is.
@@ -64,20 +58,25 @@ void free_row(const ArenaCore& world, IdLedger& ledger, Entity& entity) {
 
 /// The caller gets the error that ended the creation, so any further one can only be printed.
 void abandon_entity(const ArenaCore& world, IdLedger& ledger, const HostRegistry& registry, Entity& entity,
-                    std::span<const Reached> reached, const Creation::Scope& creation) {
+                    const Creation::Scope& creation) {
     constexpr const char* operation = "plovix_core.arenacore.ArenaCore.init_entity";
-    for (const Reached& system : std::views::reverse(reached)) {
-        py::ignoring_errors(operation, [&] { remove_component(registry, entity, system.system_id); });
-        // A hook that raised has left the slot taken, and the row is about to go.
-        py::ignoring_errors(operation, [&] {
-            const u32 component_index = entity.row().component(system.system_index);
-            if (const auto host = py::try_cast<CompHost>(registry.system_at(system.system_index));
-                host && component_index != no_index) {
-                host->free_leftover(component_index, entity.id());
-            }
-        });
-    }
     creation.undo(operation);
+    // What no note reaches: a component that a system entered in the row without the base's `create_component`.
+    const std::span<const u32> components = entity.row().entries().subspan(1);
+    for (u32 system_index = checked_size(components.size()); system_index-- > 0;) {
+        if (const u32 component_index = components[system_index]; component_index != no_index) {
+            py::ignoring_errors(operation, [&] {
+                const py::Object system = registry.system_at(system_index);
+                system.call("remove_component"_name, component_index);
+            });
+            // A hook that raised has left the slot taken, and the row is about to go.
+            py::ignoring_errors(operation, [&] {
+                if (const auto host = py::try_cast<CompHost>(registry.system_at(system_index))) {
+                    host->free_leftover(component_index, entity.id());
+                }
+            });
+        }
+    }
     py::ignoring_errors(operation, [&] { free_row(world, ledger, entity); });
 }
 
@@ -100,11 +99,9 @@ u32 ArenaCore::init_entity(const std::optional<py::Dict>& components_to_use, con
     const py::Object entity_id = entity->id();
     entity->set_load_order(component_order);
     entity->host_registry = registry;
-    const ScopedFlag being_created(entity->being_created);
-    const Creation::Scope creation(entity->creation);
-    // A hook may change the list while it is walked, so each id is checked as it is reached, and a failed creation
-    // takes apart what it reached and not what the list names by then.
-    std::vector<Reached> reached;
+    const Creation::Scope creation(*entity);
+    // A hook may change the list while it is walked, so each id is checked as it is reached.
+    std::vector<u32> reached;
     reached.reserve(component_order.size());
     try {
         std::string made;
@@ -122,7 +119,7 @@ u32 ArenaCore::init_entity(const std::optional<py::Dict>& components_to_use, con
                                py::format("Plovix: Entity {} created with components: {}", entity_id, made));
         }
     } catch (...) {
-        abandon_entity(*this, *ledger, *registry, *entity, reached, creation);
+        abandon_entity(*this, *ledger, *registry, *entity, creation);
         throw;
     }
     return entity->id();
@@ -136,7 +133,7 @@ void ArenaCore::remove_entity(u32 entity_id) const {
     if (entity->being_removed) {
         return;
     }
-    if (entity->being_created) {
+    if (entity->creation.is_open()) {
         py::raise(py::RuntimeError, "Entity {} is still being created; queue it with timed_remove_entity", entity_id);
     }
     const ScopedFlag being_removed(entity->being_removed);

@@ -227,10 +227,10 @@ def test_a_failed_creation_unloads_the_copy_that_it_made(textures, ignored, spri
     assert models.copy_model("tile") in models.models  # and the memory is free again
 
 
-def copies_world(manager=ModelManager, **renderer):
+def copies_world(manager=ModelManager, systems=(), **renderer):
     """A world with room for sixteen rectangles besides the model "tile", and its renderer."""
     sprites = small_renderer(**renderer)
-    world = make_world(PositionSystem2D(), sprites, zones={"general": 64})
+    world = make_world(PositionSystem2D(), sprites, *systems, zones={"general": 64})
     world.model_manager = manager()
     world.model_manager.allocate(world.master_buffer, {"attrib_layout_4f": (17 * 64, 17 * 12)})
     world.model_manager.load_textured_rectangle("attrib_layout_4f", 10, 10, "red", "tile")
@@ -276,6 +276,118 @@ def test_a_failed_creation_unloads_no_model_that_was_there_before_its_copy(textu
         with pytest.raises(MaxBatchException):
             sprites.create_component(lone, "general", {"model_key": "tile", "copy": True})
     assert sorted(models.models) == ["spare", "spare2", "spare3", "spare4", "tile"]
+
+
+def test_a_failed_load_takes_back_only_a_model_that_it_made(textures):
+    class Pooling(ModelManager):
+        """Once there is a "spare", hands it out for any load, and makes the next spare meanwhile."""
+
+        def load_model(self, format_name, vertex_count, index_count, name, do_copy=False):
+            if "spare" not in self.models:
+                return ModelManager.load_model(self, format_name, vertex_count, index_count, name, do_copy)
+            ModelManager.load_model(self, format_name, 4, 6, "spare%d" % len(self.models))
+            return "spare"
+
+    world = copies_world(Pooling)[0]
+    models = world.model_manager
+    models.load_textured_rectangle("attrib_layout_4f", 10, 10, "red", "spare")
+    drawn = world.entities[
+        world.init_entity({"position": (1, 2), "renderer": {"model_key": "spare"}}, ["position", "renderer"])
+    ]
+    with pytest.raises(KeyError):
+        models.load_textured_rectangle("attrib_layout_4f", 10, 10, "no such texture", "other")
+    assert models.models["spare"] is drawn.renderer.model
+    assert sorted(models.models) == ["spare", "spare2", "tile"]
+
+
+class Nester(CompHost):
+    """Runs `inner` for its entity as it fills a component, may catch what batches raise, and may fail after it."""
+
+    inner = catches = fails_after = None
+
+    def init_component(self, index, entity_id, zone, args):
+        super(Nester, self).init_component(index, entity_id, zone, args)
+        try:
+            self.made.append(self.inner(entity_id))
+        except MaxBatchException:
+            if not self.catches:
+                raise
+        if self.fails_after:
+            raise ZeroDivisionError
+
+
+COPY = {"model_key": "tile", "copy": True}
+
+
+@pytest.mark.parametrize("outer", ["init_entity", "create_component"])
+@pytest.mark.parametrize("inner", ["same entity", "another entity"])
+@pytest.mark.parametrize(
+    "inner_fails, catches, fails_after",
+    [(True, True, False), (True, False, False), (False, False, True)],
+    ids=["inner fails and is caught", "inner fails and ends the outer", "inner succeeds and the outer fails"],
+)
+def test_a_creation_inside_another_takes_back_what_it_made_when_it_fails(
+    textures, outer, inner, inner_fails, catches, fails_after
+):
+    nester = Nester(system_id="nester")
+    world, sprites = copies_world(systems=[nester], max_batches=1)
+    models = world.model_manager
+    nester.catches, nester.fails_after = catches, fails_after
+    if inner == "same entity":
+        nester.inner = lambda entity_id: sprites.create_component(entity_id, "general", COPY)
+    else:
+        nester.inner = lambda _: world.init_entity({"position": (3, 4), "renderer": COPY}, ["position", "renderer"])
+    # Full batches make the inner call fail once it has made its copy.
+    fillers = [
+        world.init_entity({"position": (1, 2), "renderer": {"model_key": "tile"}}, ["position", "renderer"])
+        for _ in range(16 if inner_fails else 0)
+    ]
+    outer_lives, other_lives = catches, inner == "another entity" and fails_after
+
+    # More rounds than model memory has rooms, each as the game would go on after it.
+    for _ in range(20):
+        nester.made, made = [], None
+        lone = world.init_entity({"position": (1, 2)}, ["position"])
+        try:
+            if outer == "init_entity":
+                made = world.init_entity({"position": (1, 2), "nester": {}}, ["position", "nester"])
+            else:
+                nester.create_component(lone, "general", {})
+                made = lone
+        except (MaxBatchException, ZeroDivisionError):
+            assert not outer_lives
+        else:
+            assert outer_lives
+        other = nester.made[0] if other_lives else None
+
+        kept = (
+            fillers + [lone] + ([made] if outer_lives and outer == "init_entity" else []) + ([other] if other else [])
+        )
+        assert sorted(live(world.entities)) == sorted(kept)
+        assert live(sprites.components) == fillers + ([other] if other else [])
+        assert [part.entity_id for part in nester.components if part] == ([made] if outer_lives else [])
+        row = world.id_ledger.get_entity_entry(lone)
+        assert row[1 + sprites.system_index] == NO_INDEX
+        assert (row[1 + nester.system_index] != NO_INDEX) == (made == lone)
+        copies = [world.entities[other].renderer.model.name] if other else []
+        assert sorted(models.models) == sorted(["tile"] + copies)
+        registered = {name: sorted(entities) for name, entities in models.model_register.items() if entities}
+        assert registered == dict({"tile": fillers} if fillers else {}, **{name: [other] for name in copies})
+
+        for name in copies:
+            models.unload_model(name)
+        if made == lone:  # not in its order, so its removal would leave it
+            nester.remove_component(row[1 + nester.system_index])
+        for entity_id in set(kept) - set(fillers):
+            world.remove_entity(entity_id)
+
+    # Every room of the batch and of model memory is free again.
+    for entity_id in fillers:
+        world.remove_entity(entity_id)
+    nester.inner, nester.fails_after = (lambda entity_id: sprites.create_component(entity_id, "general", COPY)), False
+    for _ in range(16):
+        world.init_entity({"position": (1, 2), "nester": {}}, ["position", "nester"])
+    assert len(live(sprites.components)) == len(models.models) - 1 == 16
 
 
 def test_batches_fill_in_order_and_the_longest_parked_is_reused_first(stage):

@@ -211,6 +211,15 @@ def test_hooks_that_remove_their_own_entity(world):
         create(world, made=world.remove_entity)
     assert is_empty(world)
 
+    # A component given on its own holds its entity, and its row, as long.
+    lone = world.init_entity({"position": (1, 2)}, ["position"])
+    with pytest.raises(RuntimeError):
+        world.host_registry["a"].create_component(lone, "general", {"made": world.remove_entity})
+    assert live(world.entities) == [lone] and not any(world.host_registry["a"].components)
+    assert world.id_ledger.get_entity_entry(lone)[1 + world.host_registry["a"].system_index] == NO_INDEX
+    world.remove_entity(lone)
+    assert is_empty(world)
+
 
 def test_an_id_leaves_the_queue_with_its_entity(world):
     twice, direct = create(world), create(world)
