@@ -67,7 +67,7 @@ py::Object CompHost::create_component(u32 entity_id, const py::Name& zone, const
     const auto entity = ledger->memory_index().view(entity_id).as<Entity>();
     std::optional<Creation::Scope> creation;
     if (for_entity) {
-        creation.emplace(*entity);
+        creation.emplace(*entity, Creation::Scope::Call::create_component);
     }
 
     py::Object taken = call_method("get_component"_name, zone);
@@ -86,7 +86,9 @@ py::Object CompHost::create_component(u32 entity_id, const py::Name& zone, const
         }
         throw;
     }
-    entity->creation.note_component(self(), index);
+    if (creation) {
+        creation->finished(self(), index);
+    }
     return taken;
 }
 

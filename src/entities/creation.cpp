@@ -9,14 +9,25 @@
 
 namespace plovix {
 
-Creation::Scope::Scope(Entity& entity) : entity_(entity), first_note_(entity.creation.notes_.size()) {
-    ++entity.creation.depth_;
+Creation::Scope::Scope(Entity& entity, Call call)
+    : entity_(entity), call_(call), first_note_(entity.creation.notes_.size()) {
+    Creation& creation = entity.creation;
+    ++creation.depth_;
+    creation.component_calls_ += call == Call::create_component;
 }
 
 Creation::Scope::~Scope() {
     Creation& creation = entity_.creation;
+    creation.component_calls_ -= call_ == Call::create_component;
     if (--creation.depth_ == 0) {
         creation.notes_.clear();
+    }
+}
+
+void Creation::Scope::finished(const py::Object& system, u32 component_index) const {
+    // This call is one of them.
+    if (entity_.creation.component_calls_ > 1) {
+        entity_.creation.notes_.emplace_back(Given{system, component_index});
     }
 }
 

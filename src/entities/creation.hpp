@@ -11,10 +11,10 @@ namespace plovix {
 
 class Entity;
 
-/// What an entity's creation has made so far: the components that `create_component` gave the entity, and what their
-/// `init_component` made beyond them, such as the copy of a model whose name the game never learnt. It is open while
-/// a creation of the entity runs, `init_entity` or a `create_component` called on its own, with the calls of either
-/// for the same entity that run inside it.
+/// What an entity's creation has made so far beyond the components in its row: the components that a
+/// `create_component` gave the entity inside another, and what their `init_component` made beyond them, such as the
+/// copy of a model whose name the game never learnt. It is open while a creation of the entity runs, `init_entity` or
+/// a `create_component` called on its own, with the calls of either for the same entity that run inside it.
 class Creation {
 public:
     using Undo = std::function<void()>;
@@ -23,27 +23,27 @@ public:
     /// succeeds leaves that to the calls around it, and the outermost forgets it when it returns.
     class Scope {
     public:
-        explicit Scope(Entity& entity);
+        enum class Call { init_entity, create_component };
+
+        Scope(Entity& entity, Call call);
         Scope(const Scope&) = delete;
         ~Scope();
 
-        /// For a call that failed, once its own component is taken apart: takes back what was noted since it began,
-        /// the latest first, and prints what that raises under the operation's name.
+        /// For a `create_component` that succeeded: a call of it around this one takes the component back if that
+        /// call fails. `init_entity` needs no note, since it takes apart whatever the entity's row holds.
+        void finished(const py::Object& system, u32 component_index) const;
+        /// For a call that failed, once its own components are taken apart: takes back what was noted since it
+        /// began, the latest first, and prints what that raises under the operation's name.
         void undo(const char* operation) const;
 
     private:
         Entity& entity_;
+        Call call_;
         std::size_t first_note_;
     };
 
     bool is_open() const { return depth_ > 0; }
 
-    /// A component that `create_component` finished: a failed creation has the system remove it, by name.
-    void note_component(const py::Object& system, u32 component_index) {
-        if (is_open()) {
-            notes_.emplace_back(Given{system, component_index});
-        }
-    }
     /// What is noted must not keep alive what it names. Outside a creation nothing would undo it, so it is dropped.
     void note(Undo undo) {
         if (is_open()) {
@@ -52,6 +52,7 @@ public:
     }
 
 private:
+    /// A component that a system finished for the entity.
     struct Given {
         py::Object system;
         u32 component_index;
@@ -59,6 +60,7 @@ private:
 
     std::vector<std::variant<Given, Undo>> notes_;
     u32 depth_ = 0;
+    u32 component_calls_ = 0;
 };
 
 }  // namespace plovix

@@ -56,27 +56,36 @@ void free_row(const ArenaCore& world, IdLedger& ledger, Entity& entity) {
     ledger.remove_entity(entity.id());
 }
 
+/// For a creation that failed: the component is the entity's, so a hook of its system that raises is printed, and
+/// what it leaves of the slot is freed.
+void take_apart(const HostRegistry& registry, const Entity& entity, u32 system_index, const char* operation) {
+    const u32 component_index = entity.row().component(system_index);
+    if (component_index == no_index) {
+        return;
+    }
+    const py::Object system = registry.system_at(system_index);
+    py::ignoring_errors(operation, [&] { system.call("remove_component"_name, component_index); });
+    py::ignoring_errors(operation, [&] {
+        if (const auto host = py::try_cast<CompHost>(system)) {
+            host->free_leftover(component_index, entity.id());
+        }
+    });
+    entity.row().set_component(system_index, no_index);
+}
+
 /// The caller gets the error that ended the creation, so any further one can only be printed.
 void abandon_entity(const ArenaCore& world, IdLedger& ledger, const HostRegistry& registry, Entity& entity,
-                    const Creation::Scope& creation) {
+                    std::span<const u32> reached, const Creation::Scope& creation) {
     constexpr const char* operation = "plovix_core.arenacore.ArenaCore.init_entity";
-    creation.undo(operation);
-    // What no note reaches: a component that a system entered in the row without the base's `create_component`.
-    const std::span<const u32> components = entity.row().entries().subspan(1);
-    for (u32 system_index = checked_size(components.size()); system_index-- > 0;) {
-        if (const u32 component_index = components[system_index]; component_index != no_index) {
-            py::ignoring_errors(operation, [&] {
-                const py::Object system = registry.system_at(system_index);
-                system.call("remove_component"_name, component_index);
-            });
-            // A hook that raised has left the slot taken, and the row is about to go.
-            py::ignoring_errors(operation, [&] {
-                if (const auto host = py::try_cast<CompHost>(registry.system_at(system_index))) {
-                    host->free_leftover(component_index, entity.id());
-                }
-            });
-        }
+    // Every component that the row holds, however it got there: those of the order in reverse, then any that a
+    // system's hook gave the entity.
+    for (const u32 system_index : std::views::reverse(reached)) {
+        take_apart(registry, entity, system_index, operation);
     }
+    for (u32 system_index = registry.system_count(); system_index-- > 0;) {
+        take_apart(registry, entity, system_index, operation);
+    }
+    creation.undo(operation);
     py::ignoring_errors(operation, [&] { free_row(world, ledger, entity); });
 }
 
@@ -99,8 +108,9 @@ u32 ArenaCore::init_entity(const std::optional<py::Dict>& components_to_use, con
     const py::Object entity_id = entity->id();
     entity->set_load_order(component_order);
     entity->host_registry = registry;
-    const Creation::Scope creation(*entity);
-    // A hook may change the list while it is walked, so each id is checked as it is reached.
+    const Creation::Scope creation(*entity, Creation::Scope::Call::init_entity);
+    // A hook may change the list while it is walked, so each id is checked as it is reached, and a failed creation
+    // takes apart first what it reached and not what the list names by then.
     std::vector<u32> reached;
     reached.reserve(component_order.size());
     try {
@@ -119,7 +129,7 @@ u32 ArenaCore::init_entity(const std::optional<py::Dict>& components_to_use, con
                                py::format("Plovix: Entity {} created with components: {}", entity_id, made));
         }
     } catch (...) {
-        abandon_entity(*this, *ledger, *registry, *entity, creation);
+        abandon_entity(*this, *ledger, *registry, *entity, reached, creation);
         throw;
     }
     return entity->id();

@@ -60,12 +60,22 @@ class Reader(App):
 
     def read_on(self):
         names = {"world": self.world}
+        exec(bullets, names)
+        assert list(memrange(self.world.entities)) == []
         if sys.argv[1] == "first":
-            exec(bullets, names)
-            assert list(memrange(self.world.entities)) == []
+            self.read_to_the_end()
         else:
+            # After the first snippet, as the guide says: its atlas has the smoke's texture.
             exec(particles, names)
-            assert self.world.entities[names["ship"]].emitters.emitters[0].paused
+            # The smoke starts at once. A system without the particles' zone would fail at the first of them.
+            Clock.schedule_interval(self.smoking, 0)
+
+    def smoking(self, dt):
+        if list(memrange(self.world.entities, zone="particles")):
+            self.read_to_the_end()
+            return False
+
+    def read_to_the_end(self):
         print("read to the end")
         self.stop()
 
