@@ -103,9 +103,6 @@ void CompHost::discard_component(u32 component_index) {
 }
 
 void CompHost::take_back(u32 component_index, u32 entity_id) {
-    if (entity_of(component_index) != entity_id) {
-        return;
-    }
     try {
         call_method("remove_component"_name, component_index);
     } catch (...) {
@@ -123,8 +120,7 @@ void CompHost::note_undo(u32 entity_id, Creation::Undo undo) const {
 }
 
 void CompHost::free_leftover(u32 component_index, u32 entity_id) {
-    if (is_in_use(component_index) && component_index < entries_.size() &&
-        entries_[component_index].entity_id == entity_id) {
+    if (holds(component_index, entity_id)) {
         abandon_slot(component_index);
     }
 }

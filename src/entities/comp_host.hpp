@@ -30,8 +30,12 @@ public:
     /// its slot is free already or has gone to another entity meanwhile.
     void free_leftover(u32 component_index, u32 entity_id);
     /// For a creation that failed after this system finished a component for it: removes the component, by name, and
-    /// frees what a raising hook leaves of it. Does nothing if it has left the entity meanwhile.
+    /// frees what a raising hook leaves of it.
     void take_back(u32 component_index, u32 entity_id);
+    /// Whether the slot is in use and entered in that entity's row.
+    bool holds(u32 component_index, u32 entity_id) const {
+        return is_in_use(component_index) && entity_of(component_index) == entity_id;
+    }
 
     void on_camerarig(const py::Object& instance, const py::Object& value);
     /// Sets `camerarig` to the id of the camera under which the system already is, without moving it.

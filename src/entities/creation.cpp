@@ -41,7 +41,11 @@ void Creation::Scope::undo(const char* operation) const {
     for (const std::variant<Given, Undo>& note : std::views::reverse(made)) {
         py::ignoring_errors(operation, [&] {
             if (const Given* given = std::get_if<Given>(&note)) {
-                given->system.as<CompHost>()->take_back(given->component_index, entity_.id());
+                // Unless the game has removed it meanwhile, and the slot may be another entity's by now.
+                if (const auto system = given->system.as<CompHost>();
+                    system->holds(given->component_index, entity_.id())) {
+                    system->take_back(given->component_index, entity_.id());
+                }
             } else {
                 std::get<Undo>(note)();
             }

@@ -63,11 +63,12 @@ void take_apart(const HostRegistry& registry, const Entity& entity, u32 system_i
     if (component_index == no_index) {
         return;
     }
-    const py::Object system = registry.system_at(system_index);
-    py::ignoring_errors(operation, [&] { system.call("remove_component"_name, component_index); });
     py::ignoring_errors(operation, [&] {
+        const py::Object system = registry.system_at(system_index);
         if (const auto host = py::try_cast<CompHost>(system)) {
-            host->free_leftover(component_index, entity.id());
+            host->take_back(component_index, entity.id());
+        } else {
+            system.call("remove_component"_name, component_index);
         }
     });
     entity.row().set_component(system_index, no_index);
