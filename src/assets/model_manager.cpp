@@ -120,8 +120,8 @@ py::Name ModelManager::load_and_fill(const py::Name& format_name, u32 vertex_cou
             if (const std::optional<py::Object> stored = models_.find(stored_name);
                 stored && stored->is(loaded->self())) {
                 models_.del_item(stored_name);
+                key_counts_.call("pop"_name, stored_name, py::none());
             }
-            key_counts_.call("pop"_name, stored_name, py::none());
             if (copy_count) {
                 key_counts_.set_item(name, *copy_count);
             }

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <iterator>
 #include <ranges>
+#include <utility>
 
 #include "entities/comp_host.hpp"
 #include "python/error.hpp"
@@ -20,12 +21,13 @@ Creation::Scope::~Scope() {
     Creation& creation = entity_.creation;
     creation.component_calls_ -= call_ == Call::create_component;
     if (--creation.depth_ == 0) {
-        creation.notes_.clear();
+        // Taken out before they go: what they hold may run a finaliser, and it may create.
+        const std::vector forgotten = std::exchange(creation.notes_, {});
     }
 }
 
 void Creation::Scope::finished(const py::Object& system, u32 component_index) const {
-    // This call is one of them.
+    // One of them is this call, which would free its own slot.
     if (entity_.creation.component_calls_ > 1) {
         entity_.creation.notes_.emplace_back(Given{system, component_index});
     }
