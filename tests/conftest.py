@@ -144,3 +144,15 @@ def fireworks(textures):
     from support.particles import Fireworks
 
     return Fireworks()
+
+
+@pytest.fixture
+def own_clock():
+    """A clock of the test's own, so that what a game schedules does not haunt later tests. `frames` ticks it."""
+    from kivy.context import Context, get_current_context
+
+    context = Context()
+    context["Clock"] = type(get_current_context()["Clock"])()
+    context.push()
+    yield
+    context.pop()

@@ -61,35 +61,39 @@ py::Object CompHost::create_component(u32 entity_id, const py::Name& zone, const
     const auto ledger = arenacore().attr("id_ledger"_name).as<IdLedger>();
     const auto system_index = attr("system_index"_name).as<u32>();
     const EntityRow row = ledger->row(entity_id);
-    const u32 earlier = row.component(system_index);
-    // A row without an entity is nobody's creation, and an entity that takes it meanwhile starts its own.
-    const bool for_entity = row.is_active();
+    require_room(row, entity_id, system_index);
     const auto entity = ledger->memory_index().view(entity_id).as<Entity>();
-    std::optional<Creation::Scope> creation;
-    if (for_entity) {
-        creation.emplace(*entity, Creation::Scope::Call::create_component);
-    }
+    const Creation::Scope creation(*entity, Creation::Scope::Call::create_component);
 
-    py::Object taken = call_method("get_component"_name, zone);
-    const auto index = taken.as<u32>();
+    std::optional<u32> index;
     try {
-        enter_in_row(*ledger, index, {entity_id, system_index});
+        py::Object taken = call_method("get_component"_name, zone);
+        index = taken.as<u32>();
+        // The hook that cleared the slot may have given the entity a component here meanwhile.
+        require_room(row, entity_id, system_index);
+        enter_in_row(*ledger, *index, {entity_id, system_index});
         call_method("init_component"_name, taken, entity_id, zone, args);
+        creation.finished(self(), *index);
+        return taken;
     } catch (...) {
-        discard_component(index);
-        if (creation) {
-            creation->undo(creating);
+        if (index) {
+            discard_component(*index);
         }
-        // Unless something else has taken the entry, or another entity the row: the entity stays while it is created.
-        if (row.has_column(system_index) && row.component(system_index) == no_index && row.is_active() == for_entity) {
-            row.set_component(system_index, earlier);
-        }
+        creation.undo(creating);
         throw;
     }
-    if (creation) {
-        creation->finished(self(), index);
+}
+
+void CompHost::require_room(const EntityRow& row, u32 entity_id, u32 system_index) const {
+    if (!row.is_active()) {
+        py::raise(py::ValueError, "Entity {} is not active", entity_id);
     }
-    return taken;
+    if (!row.has_column(system_index)) {
+        py::raise(py::IndexError, "an entity's row has no entry for the system_index {}", system_index);
+    }
+    if (row.component(system_index) != no_index) {
+        py::raise(py::ValueError, "Entity {} has a component of {!r} already", entity_id, attr("system_id"_name));
+    }
 }
 
 void CompHost::discard_component(u32 component_index) {

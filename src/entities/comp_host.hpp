@@ -18,7 +18,8 @@ public:
     /// Runs `update` once for each whole `update_time` in `dt` and in what earlier ticks left over.
     void _update(float dt);
 
-    /// Takes a slot, enters it in the entity's row and has `init_component` fill it. All or nothing.
+    /// Takes a slot, enters it in the entity's row and has `init_component` fill it. All or nothing. The entity must
+    /// exist and have no component here yet: a second one would take the first one's entry, which nothing then frees.
     py::Object create_component(u32 entity_id, const py::Name& zone, const py::Object& args);
     virtual u32 get_component(const py::Object& zone);
     void init_component(const py::Object& component_index, const py::Object& entity_id, const py::Object& zone,
@@ -83,6 +84,8 @@ private:
         u32 system_index = no_index;
     };
 
+    /// Refuses what `create_component` cannot give a component to.
+    void require_room(const EntityRow& row, u32 entity_id, u32 system_index) const;
     void enter_in_row(IdLedger& ledger, u32 component_index, Entry entry);
     void take_out_of_row(u32 component_index);
     /// Takes the slot out of its entity's row and frees it, without a hook.

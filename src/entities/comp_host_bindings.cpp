@@ -49,7 +49,7 @@ void comphost(py::Module& module) {
         .def("_update", &CompHost::_update, {"dt", "/"}, "Runs `update` for each whole step that has passed.")
         .def("get_component", &CompHost::get_component, {"zone", "/"}, "Takes a slot and returns its index.")
         .def("create_component", &CompHost::create_component, {"entity_id", "zone", "args"},
-             "Gives an entity a component and returns its index.")
+             "Gives a live entity that has none here a component and returns its index.")
         .def("init_component", &CompHost::init_component, {"component_index", "entity_id", "zone", "args"},
              "Hook: fills a new component. By default each item of the dict `args` becomes an attribute.")
         .def("clear_component", ignore_value, {"component_index", "/"}, "Hook: runs before a slot is freed.")

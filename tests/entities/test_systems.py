@@ -161,6 +161,33 @@ def test_a_failed_creation_gives_the_slot_back(base, args):
     assert system.create_component(entity_id, "general", args) == 0
 
 
+@both_kinds
+def test_only_a_live_entity_without_one_gets_a_component(base, args):
+    # Either would hold a slot that nothing frees: a second component takes the first one's entry in the row, and a
+    # component of a row without an entity is orphaned once another entity takes that row.
+    system = recording(base)
+    world = make_world(system)
+    kept, removed = [world.init_entity({"thing": args}, ["thing"]) for _ in range(2)]
+    world.remove_entity(removed)
+    del system.cleared[:]
+    for entity_id, kind, message in [
+        (kept, ValueError, "Entity 0 has a component of 'thing' already"),
+        (removed, ValueError, "Entity 1 is not active"),
+        (7, ValueError, "Entity 7 is not active"),
+    ]:
+        with raises(kind, message):
+            system.create_component(entity_id, "general", args)
+    with pytest.raises(IndexError):
+        system.create_component(10**6, "general", args)
+    # Refused before a slot was taken, whose pooled kind clears it.
+    assert system.cleared == []
+    assert [world.id_ledger.get_entity_entry(n) for n in (removed, 7)] == [[NO_INDEX] * 9] * 2
+
+    world.remove_entity(kept)
+    pooled = base is not CompHost
+    assert (live(system.components) if pooled else [part for part in system.components if part]) == []
+
+
 def test_an_entity_answers_only_for_its_own_components():
     world = make_world(PositionSystem2D(), CompHost(system_id="tag"), CompHost(system_id="map", do_components=False))
     entity, neighbour = [world.entities[world.init_entity({"position": (1, 2)}, ["position"])] for _ in range(2)]

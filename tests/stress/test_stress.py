@@ -9,7 +9,6 @@ import random
 from collections import Counter
 
 import pytest
-from kivy.context import Context, get_current_context
 from scene import RENDERERS, TEXTURES, TICK, ZONES, Scene, load_texture, unload_textures
 
 from plovix_core.managers.asset_depots import texture_manager
@@ -172,6 +171,14 @@ class Player(object):
         assert entity_id not in self.expected.entities
         self.expected.entities[entity_id] = dict(components)
 
+    def step_give_twice(self):
+        # Refused before anything is taken, or the slot would be one that nothing frees. A replaced "spare" system
+        # holds no component of the entity.
+        entity_id = self.some_id()
+        name = self.pick(sorted(set(self.expected.entities[entity_id]) - {"spare"}))
+        arguments = self.expected.entities[entity_id][name]
+        assert not attempt(self.world.host_registry[name].create_component, entity_id, "general", arguments)
+
     def step_remove(self):
         self.agree(self.expected.remove, self.world.remove_entity, self.some_id() if self.chance(0.9) else 10**6)
 
@@ -329,16 +336,6 @@ class Player(object):
                 attempt(getattr, built, name)
         if self.chance(0.1):
             self.hidden.append(built)
-
-
-@pytest.fixture
-def own_clock():
-    """A clock that never ticks, so that what a game schedules does not haunt later tests."""
-    context = Context()
-    context["Clock"] = type(get_current_context()["Clock"])()
-    context.push()
-    yield
-    context.pop()
 
 
 def open_descriptors():

@@ -4,7 +4,7 @@ from plovix_core import arenacore
 from plovix_core.arenacore import ArenaCore
 from plovix_core.systems.comphost import CompHost
 from plovix_core.systems.placement_units import PositionSystem2D
-from support import NO_INDEX, PY2, native_entries
+from support import NO_INDEX, PY2, native_entries, raises
 from support.world import LogLines, live, make_world
 
 
@@ -96,6 +96,38 @@ def test_an_order_that_a_hook_changes_is_checked_as_it_is_walked(world, meddle, 
     with pytest.raises(kind):
         world.init_entity({"position": (1, 2), "a": {"made": lambda _: meddle(order)}, "b": {}}, order)
     assert is_empty(world)
+
+
+@pytest.mark.parametrize("order", [["position", "a", "b"], ["position", "b", "a"]], ids=["named after", "named before"])
+def test_a_hook_cannot_give_its_entity_a_second_component_of_a_system(world, order):
+    b = world.host_registry["b"]
+    give = lambda entity_id: b.create_component(entity_id, "general", {})  # noqa: E731
+    with raises(ValueError, "Entity 0 has a component of 'b' already"):
+        world.init_entity({"position": (1, 2), "a": {"made": give}, "b": {}}, order)
+    assert is_empty(world) and not any(b.components)
+
+
+def test_what_a_hook_gives_as_the_slot_is_taken_is_undone():
+    class Giving(PositionSystem2D):
+        """Its clear_component gives `entity_id` a component of "a", and fails."""
+
+        entity_id = None
+
+        def clear_component(self, index):
+            if self.entity_id is not None:
+                entity_id, self.entity_id = self.entity_id, None
+                self.arenacore.host_registry["a"].create_component(entity_id, "general", {})
+                raise LookupError("clear_component broke")
+
+    giving = Giving(system_id="giving")
+    world = make_world(giving, Scripted(system_id="a"))
+    lone = world.init_entity({}, [])
+    giving.entity_id = lone
+    with pytest.raises(LookupError):
+        giving.create_component(lone, "general", (1, 2))
+    assert not any(world.host_registry["a"].components) and live(giving.components) == []
+    assert world.id_ledger.get_entity_entry(lone) == [lone] + [NO_INDEX] * 8
+    assert giving.create_component(lone, "general", (1, 2)) == 0
 
 
 def breaking(base):
@@ -209,6 +241,9 @@ def test_hooks_that_remove_their_own_entity(world):
     world.remove_entity(create(world, removed=world.remove_entity))
     with pytest.raises(RuntimeError):
         create(world, made=world.remove_entity)
+    assert is_empty(world)
+    create(world, made=lambda entity_id: world.timed_remove_entity(entity_id, 0))
+    world.update(0)
     assert is_empty(world)
 
     # A component given on its own holds its entity, and its row, as long.
