@@ -8,6 +8,8 @@ from support import ROOT, run_python
 def play(scenario, script):
     output = run_python(os.path.join(os.path.dirname(__file__), "drive.py"), scenario, script, cwd=ROOT)
     assert "played to the end" in output
+    # The world waits for the systems that are on their way, whatever order the clock runs a frame's callbacks in.
+    assert "not attached" not in output
 
 
 def test_the_example(window):
