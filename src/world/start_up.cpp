@@ -84,7 +84,7 @@ bool ArenaCore::ensure_startup(const py::Object& list_of_systems) const {
 }
 
 bool ArenaCore::awaits_joins(const py::Object& list_of_systems) const {
-    // Read once more later, so an iterator that it would use up is not looked at.
+    // `ensure_startup` walks the ids again, so an iterator, which this would use up, is left to it.
     if (!py::List::is_kind(list_of_systems) && !py::Tuple::is_kind(list_of_systems)) {
         return false;
     }

@@ -11,6 +11,7 @@ from kivy.uix.widget import Widget, WidgetException
 from plovix_core import arenacore
 from plovix_core.arenacore import ArenaCore, ArenaCoreOutOfSpaceError
 from plovix_core.managers.host_registry import ZoneAlreadyAddedError
+from plovix_core.systems import camerarig  # noqa: F401
 from plovix_core.systems.comphost import CompHost
 from plovix_core.systems.placement_units import PositionSystem2D
 from plovix_core.uix.stagepanes import GameScreenManager
