@@ -74,11 +74,7 @@ void CameraRig::schedule_settling() {
 
 void CameraRig::list_joining(py::List& system_ids) const {
     CompHost::list_joining(system_ids);
-    for (const py::Object& child : attr("children"_name)) {
-        if (const auto system = py::try_cast<CompHost>(child)) {
-            system->list_joining(system_ids);
-        }
-    }
+    list_joining_among(attr("children"_name), system_ids);
     // A settling to come has them join, unless they leave the camera first.
     if (settlings_to_come_ > 0) {
         for (const py::Object& child : early_children_) {

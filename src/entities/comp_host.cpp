@@ -241,6 +241,14 @@ void CompHost::list_joining(py::List& system_ids) const {
     }
 }
 
+void CompHost::list_joining_among(const py::Object& widgets, py::List& system_ids) {
+    for (const py::Object& widget : widgets) {
+        if (const auto system = py::try_cast<CompHost>(widget)) {
+            system->list_joining(system_ids);
+        }
+    }
+}
+
 void CompHost::leave_world() {
     ++times_deleted_;
     disown_components();

@@ -47,6 +47,8 @@ public:
     /// Adds the `system_id` of each system here whose join to the world is scheduled and still to come: of this one,
     /// and of those that it places in the world itself.
     virtual void list_joining(py::List& system_ids) const;
+    /// `list_joining` of each system among these widgets.
+    static void list_joining_among(const py::Object& widgets, py::List& system_ids);
     /// For a system that is deleted: its components leave their entities, and a registration or a move to a camera
     /// that is still to come is called off.
     void leave_world();

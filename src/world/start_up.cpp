@@ -94,11 +94,7 @@ bool ArenaCore::awaits_joins(const py::Object& list_of_systems) const {
     }
     const py::List queued = queued_system_ids();
     py::List joining;
-    for (const py::Object& child : attr("children"_name)) {
-        if (const auto system = py::try_cast<CompHost>(child)) {
-            system->list_joining(joining);
-        }
-    }
+    CompHost::list_joining_among(attr("children"_name), joining);
     for (const py::Object& system_id : py::Tuple::from(list_of_systems)) {
         if (!queued.contains(system_id) && joining.contains(system_id)) {
             return true;
