@@ -33,7 +33,6 @@ public:
     // The systems that it draws: hosting.cpp.
     void add_widget(const py::Object& widget);
     void remove_widget(const py::Object& widget);
-    void list_joining(py::List& system_ids) const override;
 
     void references(py::Visitor& visit) override {
         CompHost::references(visit);
@@ -64,7 +63,6 @@ private:
     std::array<Point, 2> shown_corners_;
     // In the order of their adding. A layout file adds children before it gives them ids or the camera a world.
     py::List early_children_;
-    u32 settlings_to_come_ = 0;
     bool constructed_ = false;
 };
 

@@ -60,28 +60,11 @@ void CameraRig::watch_for_world() {
 
 // A frame later: a layout file sets the camera's properties before those of its children.
 void CameraRig::schedule_settling() {
-    static const py::Object& settle = py::function("plovix_core.systems.camerarig.settle_early_children",
-                                                   [](CameraRig& camera, const py::Object&) {
-                                                       --camera.settlings_to_come_;
-                                                       camera.settle_early_children();
-                                                   },
-                                                   {"camera", "dt"});
+    static const py::Object& settle =
+        py::function("plovix_core.systems.camerarig.settle_early_children",
+                     [](CameraRig& camera, const py::Object&) { camera.settle_early_children(); }, {"camera", "dt"});
     if (early_children_.size() > 0 && !attr("arenacore"_name).is_none()) {
         kivy::schedule_in_turn(kivy::Clock, py::partial(settle, *this));
-        ++settlings_to_come_;
-    }
-}
-
-void CameraRig::list_joining(py::List& system_ids) const {
-    CompHost::list_joining(system_ids);
-    list_joining_among(attr("children"_name), system_ids);
-    // A settling to come has them join, unless they leave the camera first.
-    if (settlings_to_come_ > 0) {
-        for (const py::Object& child : early_children_) {
-            if (py::try_cast<CompHost>(child)) {
-                system_ids.append(child.attr("system_id"_name));
-            }
-        }
     }
 }
 

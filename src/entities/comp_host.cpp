@@ -227,26 +227,10 @@ void CompHost::add_system_later(const py::Object& world, const py::Object& clock
     static const py::Object& add = py::function(
         "plovix_core.systems.comphost.add_system_later",
         [](CompHost& system, u32 times_deleted, const py::Object& its_world, const py::Object&) {
-            --system.joins_to_come_;
             return system.times_deleted_ == times_deleted ? its_world.call("add_system"_name, system) : py::none();
         },
         {"system", "times_deleted", "world", "dt"});
     kivy::schedule_in_turn(clock, py::partial(add, *this, times_deleted_, world));
-    ++joins_to_come_;
-}
-
-void CompHost::list_joining(py::List& system_ids) const {
-    if (joins_to_come_ > 0) {
-        system_ids.append(attr("system_id"_name));
-    }
-}
-
-void CompHost::list_joining_among(const py::Object& widgets, py::List& system_ids) {
-    for (const py::Object& widget : widgets) {
-        if (const auto system = py::try_cast<CompHost>(widget)) {
-            system->list_joining(system_ids);
-        }
-    }
 }
 
 void CompHost::leave_world() {

@@ -44,11 +44,6 @@ public:
 
     /// Has `clock` give the system to the world's `add_system` on the next frame.
     void add_system_later(const py::Object& world, const py::Object& clock);
-    /// Adds the `system_id` of each system here whose join to the world is scheduled and still to come: of this one,
-    /// and of those that it places in the world itself.
-    virtual void list_joining(py::List& system_ids) const;
-    /// `list_joining` of each system among these widgets.
-    static void list_joining_among(const py::Object& widgets, py::List& system_ids);
     /// For a system that is deleted: its components leave their entities, and a registration or a move to a camera
     /// that is still to come is called off.
     void leave_world();
@@ -107,7 +102,6 @@ private:
     std::vector<Entry> entries_;
     py::Ref<IdLedger> ledger_;
     u32 times_deleted_ = 0;  // a callback that was scheduled under an earlier count does nothing
-    u32 joins_to_come_ = 0;
     bool initialising_ = false;
     bool placement_postponed_ = false;
     bool noting_camerarig_ = false;

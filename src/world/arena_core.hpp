@@ -51,8 +51,6 @@ private:
     py::Dict declare_zones() const;
     py::Object allocate_system(const py::Name& system_id, Buffer& master_buffer, const py::Object& carved) const;
     py::List queued_system_ids() const;
-    /// Whether a listed system that is not queued yet is on its way to be.
-    bool awaits_joins(const py::Object& list_of_systems) const;
     /// The class's base, through `super`.
     py::Object base() const;
 };

@@ -1,5 +1,4 @@
 #include "assets/model_manager.hpp"
-#include "entities/comp_host.hpp"
 #include "framework/kivy.hpp"
 #include "python/function.hpp"
 #include "world/arena_core.hpp"
@@ -83,36 +82,10 @@ bool ArenaCore::ensure_startup(const py::Object& list_of_systems) const {
     return true;
 }
 
-bool ArenaCore::awaits_joins(const py::Object& list_of_systems) const {
-    // `ensure_startup` walks the ids again, so an iterator, which this would use up, is left to it.
-    if (!py::List::is_kind(list_of_systems) && !py::Tuple::is_kind(list_of_systems)) {
-        return false;
-    }
-    const py::Object queue = attr("systems_to_add"_name);
-    if (queue.is_none()) {
-        return false;
-    }
-    const py::List queued = queued_system_ids();
-    py::List joining;
-    CompHost::list_joining_among(attr("children"_name), joining);
-    for (const py::Object& system_id : py::Tuple::from(list_of_systems)) {
-        if (!queued.contains(system_id) && joining.contains(system_id)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void ArenaCore::init_arenacore(const py::Object& list_of_systems, const py::Object& callback) const {
-    static const py::Object& retry = py::function("plovix_core.arenacore.retry_start_up", retry_start_up,
-                                                  {"world", "list_of_systems", "callback", "dt"});
-    // In turn, the retry comes after the joins, and then only a system that never comes is reported. A game's own
-    // callback may come before them on Kivy 1.9, which orders a frame's callbacks by their addresses.
-    if (awaits_joins(list_of_systems)) {
-        kivy::schedule_in_turn(world::Clock, py::partial(retry, *this, list_of_systems, callback));
-        return;
-    }
     if (!call_method("ensure_startup"_name, list_of_systems).truthy()) {
+        static const py::Object& retry = py::function("plovix_core.arenacore.retry_start_up", retry_start_up,
+                                                      {"world", "list_of_systems", "callback", "dt"});
         world::Clock.call("schedule_once"_name, py::partial(retry, *this, list_of_systems, callback),
                           seconds_between_attempts);
         return;

@@ -1,5 +1,6 @@
 """Runs a game's script as its player would, while a scenario of this file plays it: drive.py SCENARIO SCRIPT."""
 
+import logging
 import os
 import runpy
 import sys
@@ -11,6 +12,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.p
 from kivy.app import App  # noqa: E402
 from kivy.clock import Clock  # noqa: E402
 from kivy.core.window import Window  # noqa: E402
+from kivy.logger import Logger  # noqa: E402
 
 from plovix_core.memory_handlers.utils import memrange  # noqa: E402
 from plovix_core.rendering import errprobe  # noqa: E402
@@ -20,6 +22,21 @@ from support.world import LogLines, live  # noqa: E402
 
 sys.stderr = sys.__stderr__
 errprobe.Logger = LogLines()
+
+
+class Errors(logging.Handler):
+    """Keeps what is logged at error level, which the console log, if it is off, would not show."""
+
+    def __init__(self):
+        logging.Handler.__init__(self, logging.ERROR)
+        self.lines = []
+
+    def emit(self, record):
+        self.lines.append(record.getMessage())
+
+
+errors = Errors()
+Logger.addHandler(errors)
 
 
 def colour_at(x, y):
@@ -89,6 +106,8 @@ def play(scenario, deadline):
             assert time.time() < deadline
             yield True
     assert errprobe.Logger == []
+    for line in errors.lines:
+        print("logged an error: " + line)
     print("played to the end")
     App.get_running_app().stop()
 

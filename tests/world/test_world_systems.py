@@ -11,7 +11,6 @@ from kivy.uix.widget import Widget, WidgetException
 from plovix_core import arenacore
 from plovix_core.arenacore import ArenaCore, ArenaCoreOutOfSpaceError
 from plovix_core.managers.host_registry import ZoneAlreadyAddedError
-from plovix_core.systems import camerarig  # noqa: F401
 from plovix_core.systems.comphost import CompHost
 from plovix_core.systems.placement_units import PositionSystem2D
 from plovix_core.uix.stagepanes import GameScreenManager
@@ -123,8 +122,8 @@ def test_a_game_from_a_layout_file_on_the_real_clock(layout, log):
         world.state = "pause"
 
     world.init_arenacore(["drift", "position"], callback=populate)
-    frames()
-    assert ids and log == [("info", "Plovix: We will need 18 KiB for game, we have 1024 KiB")] or log
+    assert [level for level, _ in log] == ["error"] and "System_id: drift not attached" in log[0][1]
+    run_until(lambda: ids)
     drift, position = world.host_registry["drift"], world.entities[ids[0]].position
     frames(3)
     assert (position.x, drift.parent, world.gamescreenmanager.current) == (0, None, "pause")
@@ -138,32 +137,62 @@ def test_a_game_from_a_layout_file_on_the_real_clock(layout, log):
     assert sorted(set(RuledWorld.reached)) == sorted(OWN_OPERATIONS)
 
 
+class Eager(ArenaCore):
+    """Says that its systems are ready, and keeps what it was asked."""
+
+    def ensure_startup(self, list_of_systems):
+        self.asked = list_of_systems
+        return True
+
+
+class TimedLines(LogLines):
+    """Keeps (level, line, time)."""
+
+    def __getattr__(self, level):
+        return lambda line: self.append((level, line, time.time()))
+
+
 @pytest.mark.parametrize(
-    "system_ids, missing",
-    [(["drift", "aimed", "camera"], None), (["typo", "drift"], "typo"), (["drift", "aimed", "typo"], "typo")],
-    ids=["on their way", "one never comes", "one never comes, named last"],
+    "world_class, system_id, started_in_the_call, start_after",
+    [(ArenaCore, "drift", False, 1.0), (Eager, "drift", True, 0.0), (ArenaCore, "nested", False, None)],
+    ids=["before the join", "a subclass that is ready", "a join that never runs"],
 )
-def test_the_start_waits_in_turn_only_for_systems_on_their_way(layout, log, own_clock, system_ids, missing):
-    # Kivy 1.9 runs a frame's callbacks in an order of their addresses, so a game's own may come before the joins.
+def test_the_start_is_tried_at_once_and_then_each_second(
+    layout, own_clock, monkeypatch, world_class, system_id, started_in_the_call, start_after
+):
+    log = TimedLines()
+    monkeypatch.setattr(arenacore, "Logger", log)
+    # A system under another system never joins the world.
     world = layout(
         """
-        ArenaCore:
+        %s:
             Drift:
                 system_id: "drift"
                 arenacore: root
-            CameraRig:
-                system_id: "camera"
-                arenacore: root
                 Drift:
-                    system_id: "aimed"
+                    system_id: "nested"
         """
+        % world_class.__name__
     )
-    started = []
-    world.init_arenacore(system_ids, callback=lambda: started.append(True))
-    assert (log, world.entities) == ([], None)
-    frames()
-    errors = [line.split(" not attached")[0] for level, line in log if level == "error"]
-    assert (errors, started) == ((["CompHost: System_id: " + missing], []) if missing else ([], [True]))
+    system_ids, started = [system_id], []
+    begun = time.time()
+    world.init_arenacore(system_ids, callback=lambda: started.append(time.time() - begun))
+    assert bool(started) == started_in_the_call and getattr(world, "asked", system_ids) is system_ids
+
+    def errors():
+        return [(moment - begun, line) for level, line, moment in log if level == "error"]
+
+    while not started and len(errors()) < 3:
+        frames()
+    named = "CompHost: System_id: %s not attached retrying in 1 sec." % system_id
+    assert all(line.startswith(named) for _, line in errors())
+    moments = [moment for moment, _ in errors()]
+    if start_after is None:
+        gaps = [later - earlier for earlier, later in zip(moments, moments[1:])]
+        assert started == [] and moments[0] < 0.1 and all(0.9 < gap < 2 for gap in gaps)
+    else:
+        # One line for each attempt that came too early, the first within the call.
+        assert len(moments) == int(start_after) and start_after - 0.1 < started[0] < start_after + 1
 
 
 def test_the_tick_is_read_before_its_interval(window):
