@@ -63,6 +63,10 @@ py::Object CompHost::create_component(u32 entity_id, const py::Name& zone, const
     const EntityRow row = ledger->row(entity_id);
     require_room(row, entity_id, system_index);
     const auto entity = ledger->memory_index().view(entity_id).as<Entity>();
+    if (entity->being_removed) {
+        // Its removal may have passed this system already, and would leave the component behind.
+        py::raise(py::RuntimeError, "Entity {} is being removed; it cannot be given a component", entity_id);
+    }
     const Creation::Scope creation(*entity, Creation::Scope::Call::create_component);
 
     std::optional<u32> index;

@@ -20,6 +20,7 @@ public:
 
     /// Takes a slot, enters it in the entity's row and has `init_component` fill it. All or nothing. The entity must
     /// exist and have no component here yet: a second one would take the first one's entry, which nothing then frees.
+    /// An entity whose removal is running is refused too.
     py::Object create_component(u32 entity_id, const py::Name& zone, const py::Object& args);
     virtual u32 get_component(const py::Object& zone);
     void init_component(const py::Object& component_index, const py::Object& entity_id, const py::Object& zone,

@@ -24,16 +24,21 @@ void reach_component_system(const HostRegistry& registry, std::vector<u32>& reac
 }
 
 /// Does nothing if the component is gone already, or its system is.
-void remove_component(const HostRegistry& registry, const Entity& entity, const py::Object& system_id) {
-    const u32 system_index = registry.find_system_index(system_id).value_or(no_index);
+void remove_component(const HostRegistry& registry, const Entity& entity, u32 system_index,
+                      const std::optional<py::Object>& system_id = std::nullopt) {
     const u32 component_index = entity.row().component(system_index);
     if (component_index == no_index) {
         return;
     }
-    registry.system_at(system_index).call("remove_component"_name, component_index);
+    const py::Object system = registry.system_at(system_index);
+    if (!system.is_none()) {
+        system.call("remove_component"_name, component_index);
+    }
     entity.row().set_component(system_index, no_index);
-    if (world::debug.get().truthy()) {
-        world::Logger.call("debug"_name, py::format("Remove component {} from entity {}", system_id, entity.id()));
+    if (world::debug.get().truthy() && !system.is_none()) {
+        world::Logger.call("debug"_name,
+                           py::format("Remove component {} from entity {}",
+                                      system_id ? *system_id : system.attr("system_id"_name), entity.id()));
     }
 }
 
@@ -148,7 +153,13 @@ void ArenaCore::remove_entity(u32 entity_id) const {
         py::raise(py::RuntimeError, "Entity {} is still being created; queue it with timed_remove_entity", entity_id);
     }
     const ScopedFlag being_removed(entity->being_removed);
-    in_removal_order(*entity, [&](const py::Object& system_id) { remove_component(*registry, *entity, system_id); });
+    in_removal_order(*entity, [&](const py::Object& system_id) {
+        remove_component(*registry, *entity, registry->find_system_index(system_id).value_or(no_index), system_id);
+    });
+    // Then what a hook or the game gave it outside its order, which nothing else would ever free.
+    for (u32 system_index = registry->system_count(); system_index-- > 0;) {
+        remove_component(*registry, *entity, system_index);
+    }
     free_row(*this, *ledger, *entity);
 }
 

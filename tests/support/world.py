@@ -38,3 +38,20 @@ class LogLines(list):
 
     def __getattr__(self, level):
         return lambda line: self.append((level, line))
+
+
+def in_use(system):
+    """The entity ids of a system's components, plain or pooled."""
+    if isinstance(system.components, list):
+        return [component.entity_id for component in system.components if component]
+    return live(system.components)
+
+
+def fill(make, full=MemoryError):
+    """Calls `make` until it raises `full`, and gives what it made."""
+    made = []
+    while True:
+        try:
+            made.append(make())
+        except full:
+            return made

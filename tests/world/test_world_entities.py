@@ -2,10 +2,13 @@ import pytest
 
 from plovix_core import arenacore
 from plovix_core.arenacore import ArenaCore
+from plovix_core.rendering.batching import MaxBatchException
 from plovix_core.systems.comphost import CompHost
 from plovix_core.systems.placement_units import PositionSystem2D
+from plovix_core.systems.turn_units import RotateSystem2D
 from support import NO_INDEX, PY2, native_entries, raises
-from support.world import LogLines, live, make_world
+from support.stage import small_renderer
+from support.world import LogLines, fill, in_use, live, make_world
 
 
 class Scripted(CompHost):
@@ -254,6 +257,63 @@ def test_hooks_that_remove_their_own_entity(world):
     assert world.id_ledger.get_entity_entry(lone)[1 + world.host_registry["a"].system_index] == NO_INDEX
     world.remove_entity(lone)
     assert is_empty(world)
+
+
+GIVEN = {
+    "plain": lambda: (Scripted(system_id="tag"), {}),
+    "pooled": lambda: (RotateSystem2D(size_of_component_block=1), 0),
+    "renderer": lambda: (small_renderer(max_batches=1), {"texture": "red"}),
+}
+REMOVALS = {
+    "remove_entity": lambda world, ids: [world.remove_entity(entity_id) for entity_id in ids],
+    "clear_entities": lambda world, ids: world.clear_entities(),
+    "timed": lambda world, ids: [world.timed_remove_entity(entity_id, 0) for entity_id in ids] + [world.update(0)],
+}
+
+
+@pytest.mark.parametrize("removal", sorted(REMOVALS))
+@pytest.mark.parametrize("way", ["by a hook", "by the game", "during the removal"])
+@pytest.mark.parametrize("kind", sorted(GIVEN))
+def test_an_entity_takes_with_it_what_it_was_given_outside_its_order(request, kind, way, removal):
+    if kind == "renderer":
+        request.getfixturevalue("textures")
+    given, args = GIVEN[kind]()
+    # The given system has the least room: 128 rotations, or 16 sprites, against 227 entities.
+    world = make_world(PositionSystem2D(), Scripted(system_id="giver"), given, size_of_entity_block=8)
+    refusals = []
+
+    def give(entity_id):
+        given.create_component(entity_id, "general", args)
+
+    def give_while_removed(entity_id):
+        with pytest.raises(RuntimeError) as caught:
+            give(entity_id)
+        refusals.append(str(caught.value))
+
+    hooks = {"by a hook": {"made": give}, "during the removal": {"removed": give_while_removed}}.get(way, {})
+
+    def make():
+        entity_id = world.init_entity({"position": (1, 2), "giver": dict(hooks)}, ["position", "giver"])
+        if way == "by the game":
+            try:
+                give(entity_id)
+            except (MemoryError, MaxBatchException):
+                world.remove_entity(entity_id)
+                raise
+        return entity_id
+
+    rooms = []
+    for _ in range(2):
+        ids = fill(make, (MemoryError, MaxBatchException))
+        rooms.append(len(ids))
+        REMOVALS[removal](world, ids)
+        assert in_use(given) == live(world.entities) == []
+        assert [world.id_ledger.get_entity_entry(entity_id) for entity_id in ids] == [[NO_INDEX] * 9] * len(ids)
+    room = 227 if way == "during the removal" else {"plain": 227, "pooled": 128, "renderer": 16}[kind]
+    assert rooms == [room, room]
+    if way == "during the removal":
+        expected = ["Entity %d is being removed; it cannot be given a component" % n for n in range(rooms[0])]
+        assert refusals == expected * 2
 
 
 def test_an_id_leaves_the_queue_with_its_entity(world):
