@@ -15,6 +15,19 @@ constinit const py::Global Logger{CompHost::python_module, "Logger"};
 
 constexpr const char* creating = "plovix_core.systems.comphost.CompHost.create_component";
 
+/// Points the system's record of the slots that its own `get_component` takes at a list, for a scope.
+class Recording {
+public:
+    Recording(std::vector<u32>*& record, std::vector<u32>& list)
+        : record_(record), outer_(std::exchange(record, &list)) {}
+    Recording(const Recording&) = delete;
+    ~Recording() { record_ = outer_; }
+
+private:
+    std::vector<u32>*& record_;
+    std::vector<u32>* outer_;
+};
+
 }  // namespace
 
 void CompHost::init(const py::Kwargs& kwargs) {
@@ -70,9 +83,14 @@ py::Object CompHost::create_component(u32 entity_id, const py::Name& zone, const
     const Creation::Scope creation(*entity, Creation::Scope::Call::create_component);
 
     std::optional<u32> index;
+    std::vector<u32> untold;  // slots that the system's own `get_component` took before the index was learnt
     try {
-        py::Object taken = call_method("get_component"_name, zone);
-        index = taken.as<u32>();
+        py::Object taken;
+        {
+            const Recording recording(slots_for_creation_, untold);
+            taken = call_method("get_component"_name, zone);
+            index = taken.as<u32>();
+        }
         // The hook that cleared the slot may have given the entity a component here meanwhile.
         require_room(row, entity_id, system_index);
         enter_in_row(*ledger, *index, {entity_id, system_index});
@@ -82,9 +100,20 @@ py::Object CompHost::create_component(u32 entity_id, const py::Name& zone, const
     } catch (...) {
         if (index) {
             discard_component(*index);
+        } else {
+            free_untold(untold);
         }
         creation.undo(creating);
         throw;
+    }
+}
+
+void CompHost::free_untold(std::span<const u32> slots) {
+    for (const u32 slot : slots) {
+        // Still as the game's `get_component` left it, unless a hook that ran since has handed it out again.
+        if (is_in_use(slot) && entity_of(slot) == no_index) {
+            py::ignoring_errors(creating, [&] { abandon_slot(slot); });
+        }
     }
 }
 
@@ -138,6 +167,15 @@ void CompHost::abandon_slot(u32 component_index) { release_slot(component_index)
 void CompHost::release_slot(u32 component_index) {
     take_out_of_row(component_index);
     free_slot(component_index);
+    if (slots_for_creation_) [[unlikely]] {
+        std::erase(*slots_for_creation_, component_index);
+    }
+}
+
+void CompHost::note_taken(u32 component_index) {
+    if (slots_for_creation_) [[unlikely]] {
+        slots_for_creation_->push_back(component_index);
+    }
 }
 
 u32 CompHost::get_component(const py::Object& /*zone*/) {
@@ -156,6 +194,7 @@ u32 CompHost::get_component(const py::Object& /*zone*/) {
         CompHost::free_slot(index);
         throw;
     }
+    note_taken(index);
     return index;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <span>
 
 #include "entities/id_ledger.hpp"
 #include "widgets/panel_node.hpp"
@@ -73,6 +74,9 @@ protected:
     /// For `init_component`: how to take back what it made for the entity beyond its component, should the call that
     /// creates the component, or one around it, fail.
     void note_undo(u32 entity_id, Creation::Undo undo) const;
+    /// For the system's own `get_component`, once it has the slot to give: a creation that fails before it learns
+    /// the index frees the slot.
+    void note_taken(u32 component_index);
     /// The entity in whose row the slot is entered, or `no_index`.
     u32 entity_of(u32 component_index) const {
         return component_index < entries_.size() ? entries_[component_index].entity_id : no_index;
@@ -91,6 +95,9 @@ private:
     void take_out_of_row(u32 component_index);
     /// Takes the slot out of its entity's row and frees it, without a hook.
     void release_slot(u32 component_index);
+    /// For a creation that failed before it learnt its index: frees the slots that the system's own `get_component`
+    /// took for it, as a game's `get_component` that raised after calling it left them.
+    void free_untold(std::span<const u32> slots);
     void discard_component(u32 component_index);
     void retry_placement_later(const py::Object& instance, const py::Object& camera_id);
     void trace_update(const char* stage) const;
@@ -102,6 +109,9 @@ private:
     // and removing that entity would free the slot again, under whoever has it by then.
     std::vector<Entry> entries_;
     py::Ref<IdLedger> ledger_;
+    // While `create_component` waits for `get_component`: the slots that the system's own has taken for it since,
+    // and that are in use still.
+    std::vector<u32>* slots_for_creation_ = nullptr;
     u32 times_deleted_ = 0;  // a callback that was scheduled under an earlier count does nothing
     bool initialising_ = false;
     bool placement_postponed_ = false;

@@ -64,6 +64,7 @@ u32 PooledCompHost::get_component(const py::Object& zone) {
         }
         throw;
     }
+    note_taken(index);
     return index;
 }
 

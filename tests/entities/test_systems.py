@@ -13,7 +13,7 @@ from plovix_core.systems.placement_units import PositionSystem2D
 from plovix_core.systems.pooledcomphost import MemComponent, NotAllocatedError, PooledCompHost
 from plovix_core.systems.turn_units import RotateComponent2D
 from support import NO_INDEX, master_buffer, raises
-from support.world import LogLines, frames, live, make_world
+from support.world import LogLines, fill, frames, in_use, live, make_world
 
 
 class Stepper(CompHost):
@@ -186,6 +186,51 @@ def test_only_a_live_entity_without_one_gets_a_component(base, args):
     world.remove_entity(kept)
     pooled = base is not CompHost
     assert (live(system.components) if pooled else [part for part in system.components if part]) == []
+
+
+@pytest.mark.parametrize(
+    "failure",
+    [
+        lambda system, index: system.fail(),
+        lambda system, index: [system.remove_component(index), system.fail()],
+        lambda system, index: None,
+    ],
+    ids=["raises", "frees its slot and raises", "gives no index"],
+)
+@pytest.mark.parametrize(
+    "base, args, properties",
+    [(CompHost, {}, {}), (PositionSystem2D, (1, 2), {"size_of_component_block": 1})],
+    ids=["plain", "pooled"],
+)
+def test_a_slot_that_the_bases_get_component_took_for_a_failed_creation_is_freed_once(
+    base, args, properties, failure, ignored
+):
+    class Failing(base):
+        """Its get_component takes the base's slot, and then ends as `failure` does while `failing` is set."""
+
+        failing = False
+
+        def get_component(self, zone):
+            index = super(Failing, self).get_component(zone)
+            return failure(self, index) if self.failing else index
+
+        def fail(self):
+            raise LookupError("get_component broke")
+
+    # 85 positions, in a block of 1 KiB, against 227 entities.
+    system = Failing(system_id="failing", **properties)
+    world = make_world(system, size_of_entity_block=8)
+    make = partial(world.init_entity, {"failing": args}, ["failing"])
+    room = len(fill(make))
+    world.clear_entities()
+    system.failing = True
+    for _ in range(5):
+        with pytest.raises((LookupError, TypeError)):
+            make()
+    system.failing = False
+    assert in_use(system) == live(world.entities) == [] and ignored() == ""
+    assert [world.id_ledger.get_entity_entry(n) for n in range(room)] == [[NO_INDEX] * 9] * room
+    assert len(fill(make)) == room == (227 if base is CompHost else 85)
 
 
 def test_an_entity_answers_only_for_its_own_components():
