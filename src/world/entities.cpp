@@ -23,9 +23,10 @@ void reach_component_system(const HostRegistry& registry, std::vector<u32>& reac
     reached.push_back(index);
 }
 
-/// Does nothing if the component is gone already, or its system is.
+/// Does nothing if the component is gone already, or its system is. The trace names it `system_id`, or as its system
+/// does if that is None.
 void remove_component(const HostRegistry& registry, const Entity& entity, u32 system_index,
-                      const std::optional<py::Object>& system_id = std::nullopt) {
+                      const py::Object& system_id) {
     const u32 component_index = entity.row().component(system_index);
     if (component_index == no_index) {
         return;
@@ -38,7 +39,7 @@ void remove_component(const HostRegistry& registry, const Entity& entity, u32 sy
     if (world::debug.get().truthy() && !system.is_none()) {
         world::Logger.call("debug"_name,
                            py::format("Remove component {} from entity {}",
-                                      system_id ? *system_id : system.attr("system_id"_name), entity.id()));
+                                      system_id.is_none() ? system.attr("system_id"_name) : system_id, entity.id()));
     }
 }
 
@@ -157,8 +158,11 @@ void ArenaCore::remove_entity(u32 entity_id) const {
         remove_component(*registry, *entity, registry->find_system_index(system_id).value_or(no_index), system_id);
     });
     // Then what a hook or the game gave it outside its order, which nothing else would ever free.
+    const EntityRow row = entity->row();
     for (u32 system_index = registry->system_count(); system_index-- > 0;) {
-        remove_component(*registry, *entity, system_index);
+        if (row.component(system_index) != no_index) [[unlikely]] {
+            remove_component(*registry, *entity, system_index, py::none());
+        }
     }
     free_row(*this, *ledger, *entity);
 }
