@@ -184,8 +184,7 @@ def test_only_a_live_entity_without_one_gets_a_component(base, args):
     assert [world.id_ledger.get_entity_entry(n) for n in (removed, 7)] == [[NO_INDEX] * 9] * 2
 
     world.remove_entity(kept)
-    pooled = base is not CompHost
-    assert (live(system.components) if pooled else [part for part in system.components if part]) == []
+    assert in_use(system) == []
 
 
 @pytest.mark.parametrize(

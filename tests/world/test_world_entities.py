@@ -170,9 +170,7 @@ def test_an_undone_creation_frees_slots_whose_hooks_raise(base, args, properties
         if attempt == 0:
             printed = ignored()
             assert "plovix_core.arenacore.ArenaCore.init_entity" in printed and "clear_component broke" in printed
-    pooled = isinstance(system, PositionSystem2D)
-    owners = live(system.components) if pooled else [part.entity_id for part in system.components if part]
-    assert live(world.entities) == owners == [kept]
+    assert live(world.entities) == in_use(system) == [kept]
     entity_id = world.init_entity({"broken": args, "a": {}}, ["broken", "a"])
     assert world.id_ledger.get_entity_entry(entity_id)[1 + system.system_index] == 1
 
